@@ -1,0 +1,32 @@
+# The two commands of the README: `make run` and `make test`. Both set up what is missing first.
+JOBS ?= $(shell nproc)
+BUILD ?= build
+TEST_BUILD ?= build-test
+
+.PHONY: setup build run test test-unit test-pages demo bench clean
+
+setup:
+	@scripts/setup.sh
+
+build: setup
+	cmake -S . -B $(BUILD) -DVANTREL_AUTOMATION=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target vantrel-desktop
+
+# Starts the application; without a display of its own it runs on a virtual one.
+run: build
+	@scripts/run-app.sh $(BUILD)/vantrel-desktop
+
+# Every test: C++ (unit and integration, through CTest) and the pages (Vitest).
+test: setup
+	cmake -S . -B $(TEST_BUILD) -DVANTREL_AUTOMATION=ON
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd ui && npx vitest run
+
+bench: setup
+	cmake -S . -B $(BUILD) -DVANTREL_AUTOMATION=OFF
+	cmake --build $(BUILD) -j $(JOBS)
+	@scripts/run-benchmarks.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD)

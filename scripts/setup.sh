@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing need on a Debian 12 machine: Debian packages
+# (only when one is missing) and the page's npm packages from the committed lock file.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake pkg-config
+  libgtk-3-dev libwebkit2gtk-4.1-dev libasio-dev libsdbus-c++-dev libsystemd-dev
+  nlohmann-json3-dev libbrotli-dev brotli libgtest-dev libgmock-dev libbenchmark-dev
+  nodejs npm
+  xvfb xauth dbus dbus-x11 webkit2gtk-driver imagemagick x11-utils xdotool
+  python3 python3-dbus python3-gi fonts-noto-cjk
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+    missing+=("$package")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends \
+    "${missing[@]}"
+fi
+
+# The page's packages, exactly as locked; done again only when the lock file changed.
+if [ ! -f ui/node_modules/.package-lock.json ] ||
+   [ ui/package-lock.json -nt ui/node_modules/.package-lock.json ]; then
+  (cd ui && npm ci --no-audit --no-fund)
+fi

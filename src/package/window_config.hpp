@@ -1,0 +1,19 @@
+#pragma once
+
+#include "shell/app_config.hpp"
+#include "shell/image.hpp"
+#include "shell/window.hpp"
+
+namespace vantrel::package {
+
+// The main window as configured: the one window the shell creates by itself.
+shell::WindowSpec main_window_spec();
+
+// The 16 by 16 default window icon every window gets and the tray starts with.
+shell::RgbaImage default_window_icon();
+
+// Everything the shell needs to build the application, with the page served from the
+// executable.
+shell::AppConfig packaged_app_config();
+
+}  // namespace vantrel::package

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/result.hpp"
+#include "shell/app_config.hpp"
+#include "shell/page_message.hpp"
+#include "shell/tray.hpp"
+#include "shell/window.hpp"
+
+namespace vantrel::shell {
+
+// The desktop webview shell as the application sees it: windows with pages, the tray, events to
+// pages and the system's link handler. One adapter per platform implements it.
+class Shell {
+public:
+  virtual ~Shell() = default;
+
+  // Start-up. Handlers run on the UI thread.
+  virtual void set_menu_handler(std::function<void(const std::string& item_id)> handler) = 0;
+  virtual void set_setup_hook(std::function<Result<Done>()> hook) = 0;
+  virtual void set_page_message_handler(std::function<void(PageMessage, Reply)> handler) = 0;
+  virtual Result<Done> build(AppConfig config) = 0;
+  // Runs the event loop; returns the process exit status once the last window is gone or the
+  // process was asked to end.
+  virtual int run() = 0;
+
+  // Windows, on the UI thread.
+  virtual Window* find_window(std::string_view label) = 0;
+  virtual Result<Window*> build_window(const WindowSpec& spec) = 0;
+  virtual Result<Done> set_theme(std::optional<std::string> theme) = 0;
+
+  // The tray; the icon it returns lives as long as the shell.
+  virtual Result<TrayIcon*> create_tray(const TraySpec& spec) = 0;
+  virtual TrayIcon* find_tray(std::string_view id) = 0;
+
+  // Sends an event to every page. Any thread; a failure to deliver is dropped.
+  virtual void emit(std::string_view event, std::string payload_json) = 0;
+
+  // Hands a URL to the system's default handler.
+  virtual Result<Done> open_uri(const std::string& uri) = 0;
+};
+
+}  // namespace vantrel::shell

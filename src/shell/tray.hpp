@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/result.hpp"
+#include "shell/image.hpp"
+
+namespace vantrel::shell {
+
+struct MenuItemSpec {
+  std::string id;
+  std::string text;
+  bool enabled = true;
+};
+
+struct TraySpec {
+  std::string id;
+  std::vector<MenuItemSpec> menu;
+  std::string title;
+  std::string tooltip;
+  std::optional<RgbaImage> icon;
+  bool menu_on_left_click = true;
+};
+
+// The notification-area icon. Safe to call from any thread; each call returns once the change
+// is made.
+class TrayIcon {
+public:
+  virtual ~TrayIcon() = default;
+  virtual Result<Done> set_title(const std::string& title) = 0;
+  virtual Result<Done> set_tooltip(const std::string& tooltip) = 0;
+  virtual Result<Done> set_icon(const RgbaImage& icon) = 0;
+  virtual Result<Done> set_visible(bool visible) = 0;
+};
+
+}  // namespace vantrel::shell

@@ -1,0 +1,13 @@
+import { useState } from 'react';
+import { routeView } from './routing';
+import { MainView } from './main-window/MainView';
+import { FloatingView } from './floating/FloatingView';
+import { FloatingSettingsView } from './floating-settings/FloatingSettingsView';
+
+export function App() {
+  // The inputs never change during a page's life, so the first decision holds.
+  const [view] = useState(routeView);
+  if (view === 'floating-settings') return <FloatingSettingsView />;
+  if (view === 'floating') return <FloatingView />;
+  return <MainView />;
+}

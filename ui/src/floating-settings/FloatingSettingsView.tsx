@@ -1,0 +1,3 @@
+export function FloatingSettingsView() {
+  return <div className="floating-settings-view" />;
+}

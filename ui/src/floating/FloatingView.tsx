@@ -1,0 +1,3 @@
+export function FloatingView() {
+  return <div className="floating-view">--</div>;
+}

@@ -1,0 +1,53 @@
+// The records that cross between the native side and the pages, keys as on the wire.
+
+export type ConnectionState =
+  | 'Idle'
+  | 'Scanning'
+  | 'Connecting'
+  | 'Subscribed'
+  | 'Disconnected'
+  | 'Failed';
+
+export interface DeviceSummary {
+  id: string;
+  name: string | null;
+  rssi: number | null;
+  has_heart_rate_service: boolean;
+  is_connected: boolean;
+  last_seen_ms: number;
+}
+
+export interface HeartRateSample {
+  bpm: number;
+  timestamp_ms: number;
+  device_id: string;
+}
+
+export interface ConnectionStatus {
+  state: ConnectionState;
+  device_id: string | null;
+  message: string | null;
+}
+
+export interface BatteryReading {
+  device_id: string;
+  level: number;
+}
+
+export interface DeviceInfo {
+  device_id: string;
+  manufacturer: string;
+  model: string;
+  sensor_location: string;
+  firmware: string;
+}
+
+/** Event names, spelled as the native side sends them. */
+export const EVENTS = {
+  heartRate: 'ble://heart-rate',
+  connectionState: 'ble://connection-state',
+  bleError: 'ble://error',
+  trayVisibility: 'tray://visibility',
+  floatingVisibility: 'floating://visibility',
+  floatingSettings: 'floating://settings',
+} as const;
