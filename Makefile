@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
 
-.PHONY: setup build run test test-unit test-pages demo bench clean
+.PHONY: setup build run test demo bench clean screenshots
 
 setup:
 	@scripts/setup.sh
@@ -30,3 +30,8 @@ bench: setup
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD)
+
+# Screenshots of the pages in headless Chromium with a fake bridge (see ui/scripts/).
+screenshots:
+	@scripts/setup.sh screenshots
+	cd ui && npm run --silent screenshots

@@ -13,6 +13,9 @@ packages=(
   python3 python3-dbus python3-gi fonts-noto-cjk
 )
 
+# Page screenshots in a real browser engine need Debian's Chromium; only asked for by name.
+[ "${1:-}" = "screenshots" ] && packages+=(chromium)
+
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
