@@ -1,0 +1,109 @@
+#pragma once
+
+#include <asio/associated_cancellation_slot.hpp>
+#include <asio/associated_executor.hpp>
+#include <asio/async_result.hpp>
+#include <asio/error.hpp>
+#include <asio/post.hpp>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+namespace vantrel::async::detail {
+
+// One suspended waiter, its completion handler type erased. Completing it posts the handler to
+// the waiter's own executor, never running it on the thread that wakes it.
+class Waiter {
+public:
+  virtual ~Waiter() = default;
+  virtual void complete(std::error_code error) = 0;
+};
+
+template <typename Handler>
+class HandlerWaiter final : public Waiter {
+public:
+  explicit HandlerWaiter(Handler handler) : handler_(std::move(handler)) {}
+
+  void complete(std::error_code error) override {
+    auto executor = asio::get_associated_executor(handler_);
+    asio::post(executor, [handler = std::move(handler_), error]() mutable {
+      std::move(handler)(error);
+    });
+  }
+
+private:
+  Handler handler_;
+};
+
+// The waiters of one guarded object, in arrival order. Not locked by itself: every call is made
+// with the owner's mutex held.
+class WaiterQueue {
+public:
+  using Entry = std::list<std::unique_ptr<Waiter>>::iterator;
+
+  Entry add(std::unique_ptr<Waiter> waiter) {
+    waiters_.push_back(std::move(waiter));
+    return std::prev(waiters_.end());
+  }
+
+  // Removes the waiter if it is still queued (a cancellation may race with a wake-up).
+  std::unique_ptr<Waiter> remove(const Waiter* waiter) {
+    for (auto it = waiters_.begin(); it != waiters_.end(); ++it) {
+      if (it->get() != waiter) continue;
+      auto taken = std::move(*it);
+      waiters_.erase(it);
+      return taken;
+    }
+    return nullptr;
+  }
+
+  std::unique_ptr<Waiter> take_first() {
+    if (waiters_.empty()) return nullptr;
+    auto taken = std::move(waiters_.front());
+    waiters_.pop_front();
+    return taken;
+  }
+
+  std::list<std::unique_ptr<Waiter>> take_all() { return std::exchange(waiters_, {}); }
+
+private:
+  std::list<std::unique_ptr<Waiter>> waiters_;
+};
+
+// Suspends until `owner` lets the waiter through. `State` has a `std::mutex mutex`, a
+// `WaiterQueue waiters` and `bool try_pass()` (called with the mutex held: true lets the caller
+// through at once). Whoever wakes a waiter removes it from the queue first, so a cancellation
+// that arrives later finds nothing to do. A cancellation completes the wait with
+// operation_aborted.
+template <typename State, typename Token>
+auto async_pass(std::shared_ptr<State> owner, Token&& token) {
+  return asio::async_initiate<Token, void(std::error_code)>(
+      [](auto handler, std::shared_ptr<State> state) {
+        using HandlerType = std::decay_t<decltype(handler)>;
+        auto slot = asio::get_associated_cancellation_slot(handler);
+        std::unique_lock lock(state->mutex);
+        if (state->try_pass()) {
+          lock.unlock();
+          HandlerWaiter<HandlerType>(std::move(handler)).complete({});
+          return;
+        }
+        auto waiter = std::make_unique<HandlerWaiter<HandlerType>>(std::move(handler));
+        const Waiter* identity = waiter.get();
+        state->waiters.add(std::move(waiter));
+        if (slot.is_connected()) {
+          slot.assign([weak = std::weak_ptr<State>(state), identity](asio::cancellation_type) {
+            const auto state = weak.lock();
+            if (!state) return;
+            std::unique_lock lock(state->mutex);
+            auto cancelled = state->waiters.remove(identity);
+            lock.unlock();
+            if (cancelled) cancelled->complete(asio::error::operation_aborted);
+          });
+        }
+      },
+      token, std::move(owner));
+}
+
+}  // namespace vantrel::async::detail
