@@ -21,7 +21,7 @@ test: setup
 	cmake -S . -B $(TEST_BUILD) -DVANTREL_AUTOMATION=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd ui && npx vitest run
+	cd ui && npx tsc --noEmit && npx vitest run
 
 bench: setup
 	cmake -S . -B $(BUILD) -DVANTREL_AUTOMATION=OFF

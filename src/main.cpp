@@ -1,0 +1,3 @@
+#include "platform/linux/run.hpp"
+
+int main() { return vantrel::run(); }

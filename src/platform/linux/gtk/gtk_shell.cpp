@@ -1,0 +1,288 @@
+#include "platform/linux/gtk/gtk_shell.hpp"
+
+#include <glib-unix.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "package/identity.hpp"
+#include "platform/linux/gtk/bridge_script.hpp"
+#include "platform/linux/gtk/pending_reply.hpp"
+#include "platform/linux/gtk/ui_thread.hpp"
+
+namespace vantrel::platform {
+namespace {
+
+std::string page_uri(const std::string& page) {
+  return std::string{package::page_origin} + "/" + page;
+}
+
+void add_user_script(WebKitUserContentManager* manager, const std::string& source) {
+  if (source.empty()) return;
+  WebKitUserScript* script = webkit_user_script_new(
+      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+GdkPixbuf* pixbuf_of(const shell::RgbaImage& image) {
+  GBytes* bytes = g_bytes_new(image.pixels.data(), image.pixels.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
+                                                static_cast<int>(image.width),
+                                                static_cast<int>(image.height),
+                                                static_cast<int>(image.width * 4));
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
+
+[[noreturn]] void fatal(const std::string& why) {
+  std::fprintf(stderr, "vantrel-desktop: fatal: %s\n", why.c_str());
+  std::exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
+GtkShell::GtkShell(TrayFactory tray_factory) : tray_factory_(std::move(tray_factory)) {}
+
+GtkShell::~GtkShell() {
+  windows_.clear();
+  trays_.clear();
+}
+
+void GtkShell::set_menu_handler(std::function<void(const std::string&)> handler) {
+  menu_handler_ = std::move(handler);
+}
+
+void GtkShell::set_setup_hook(std::function<Result<Done>()> hook) { setup_hook_ = std::move(hook); }
+
+void GtkShell::set_page_message_handler(
+    std::function<void(shell::PageMessage, shell::Reply)> handler) {
+  page_message_handler_ = std::move(handler);
+}
+
+Result<Done> GtkShell::build(shell::AppConfig config) {
+  if (built_) return Error{"the application is already built"};
+  if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open a display"};
+  config_ = std::move(config);
+  g_set_prgname(std::string{package::package_name}.c_str());
+  g_set_application_name(config_.product_name.c_str());
+
+  context_ = GObjectRef<WebKitWebContext>{webkit_web_context_new()};
+  webkit_web_context_register_uri_scheme(context_.get(), std::string{package::page_scheme}.c_str(),
+                                         &GtkShell::serve, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
+  webkit_security_manager_register_uri_scheme_as_secure(security, "vantrel");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "vantrel");
+#ifdef VANTREL_AUTOMATION
+  webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+  g_signal_connect(context_.get(), "automation-started", G_CALLBACK(on_automation_started), this);
+#endif
+  reply_context_ = GObjectRef<JSCContext>{jsc_context_new()};
+
+  if (config_.default_window_icon) {
+    GdkPixbuf* icon = pixbuf_of(*config_.default_window_icon);
+    gtk_window_set_default_icon(icon);
+    g_object_unref(icon);
+  }
+  built_ = true;
+  return Done{};
+}
+
+int GtkShell::run() {
+  if (!built_) return EXIT_FAILURE;
+  const auto quit = [](gpointer) -> gboolean {
+    gtk_main_quit();
+    return G_SOURCE_REMOVE;
+  };
+  g_unix_signal_add(SIGINT, quit, nullptr);
+  g_unix_signal_add(SIGTERM, quit, nullptr);
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer self) -> gboolean {
+        static_cast<GtkShell*>(self)->start();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+  gtk_main();
+  return exit_status_;
+}
+
+// The loop is ready: the configured windows first, then the application's setup.
+void GtkShell::start() {
+  for (const auto& spec : config_.windows) {
+    if (auto built = build_window(spec); !built) fatal(built.error().message);
+  }
+  if (setup_hook_) {
+    if (auto setup = setup_hook_(); !setup) fatal(setup.error().message);
+  }
+}
+
+WebKitWebView* GtkShell::make_view(const shell::WindowSpec& spec) {
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  add_user_script(manager, bridge_script(spec.label));
+  add_user_script(manager, config_.page_script);
+  add_user_script(manager, spec.initialization_script);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, bridge_channel,
+                                                                         nullptr);
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+
+#ifdef VANTREL_AUTOMATION
+  const gboolean automated = TRUE;
+#else
+  const gboolean automated = FALSE;
+#endif
+  GtkWidget* view = nullptr;
+  // Every window after the first shares the first one's web process.
+  if (windows_.empty()) {
+    view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                   "user-content-manager", manager, "settings", settings,
+                                   "is-controlled-by-automation", automated, nullptr));
+  } else {
+    view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view",
+                                   windows_.begin()->second->view(), "user-content-manager",
+                                   manager, "settings", settings, "is-controlled-by-automation",
+                                   automated, nullptr));
+  }
+  g_object_unref(settings);
+  g_object_unref(manager);
+  return WEBKIT_WEB_VIEW(view);
+}
+
+shell::Window* GtkShell::find_window(std::string_view label) {
+  const auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : found->second.get();
+}
+
+Result<shell::Window*> GtkShell::build_window(const shell::WindowSpec& spec) {
+  if (!built_) return Error{"the application is not built yet"};
+  if (find_window(spec.label) != nullptr) {
+    return Error{"a window labelled " + spec.label + " already exists"};
+  }
+  auto window = std::make_unique<WebWindow>(
+      spec, make_view(spec),
+      [this](WebWindow& from, std::string text, WebKitScriptMessageReply* reply) {
+        on_page_message(from, std::move(text), reply);
+      },
+      [this](const std::string& label) { on_window_destroyed(label); });
+  WebWindow* raw = window.get();
+  windows_.emplace(spec.label, std::move(window));
+  raw->load(page_uri(spec.url));
+  return static_cast<shell::Window*>(raw);
+}
+
+void GtkShell::on_window_destroyed(const std::string& label) {
+  const auto found = windows_.find(label);
+  if (found == windows_.end()) return;
+  // Delete after GTK has finished destroying the widgets.
+  auto* closing = found->second.release();
+  windows_.erase(found);
+  run_on_ui_thread([closing] { delete closing; });
+  if (windows_.empty()) gtk_main_quit();
+}
+
+void GtkShell::on_page_message(WebWindow& window, std::string text,
+                               WebKitScriptMessageReply* reply) {
+  auto answer = make_reply(reply, reply_context_.get());
+  if (!page_message_handler_) return answer(Error{"the application takes no requests yet"});
+  page_message_handler_(
+      shell::PageMessage{window.label(), window.shows_packaged_page(), std::move(text)},
+      std::move(answer));
+}
+
+Result<Done> GtkShell::set_theme(std::optional<std::string> theme) {
+  if (theme && *theme != "light" && *theme != "dark") return Error{"unknown theme " + *theme};
+  GtkSettings* settings = gtk_settings_get_default();
+  if (settings == nullptr) return Error{"no display settings"};
+  if (theme) {
+    g_object_set(settings, "gtk-application-prefer-dark-theme", *theme == "dark", nullptr);
+  } else {
+    gtk_settings_reset_property(settings, "gtk-application-prefer-dark-theme");
+  }
+  return Done{};
+}
+
+Result<shell::TrayIcon*> GtkShell::create_tray(const shell::TraySpec& spec) {
+  if (find_tray(spec.id) != nullptr) return Error{"a tray icon " + spec.id + " already exists"};
+  if (!tray_factory_) return Error{"this platform has no tray"};
+  auto tray = tray_factory_(spec, [this](const std::string& item_id) {
+    run_on_ui_thread([this, item_id] {
+      if (menu_handler_) menu_handler_(item_id);
+    });
+  });
+  if (!tray) return std::move(tray).error();
+  shell::TrayIcon* raw = tray->get();
+  trays_.emplace(spec.id, std::move(*tray));
+  return raw;
+}
+
+shell::TrayIcon* GtkShell::find_tray(std::string_view id) {
+  const auto found = trays_.find(id);
+  return found == trays_.end() ? nullptr : found->second.get();
+}
+
+void GtkShell::emit(std::string_view event, std::string payload_json) {
+  auto script = event_delivery_script(compact(Json(std::string{event})), payload_json);
+  run_on_ui_thread([this, script = std::move(script)] {
+    for (auto& [label, window] : windows_) (void)window->evaluate_script(script);
+  });
+}
+
+Result<Done> GtkShell::open_uri(const std::string& uri) {
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+    std::string why = error ? error->message : "no handler";
+    g_clear_error(&error);
+    return Error{why};
+  }
+  return Done{};
+}
+
+void GtkShell::serve(WebKitURISchemeRequest* request, gpointer self) {
+  auto* shell = static_cast<GtkShell*>(self);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  auto asset = shell->config_.serve_asset ? shell->config_.serve_asset(path ? path : "/")
+                                          : std::nullopt;
+  if (!asset) {
+    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no page file at %s", path);
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  const auto size = static_cast<gint64>(asset->body.size());
+  auto* body = new std::string(std::move(asset->body));
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                             [](gpointer owned) { delete static_cast<std::string*>(owned); },
+                                             body);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+  const std::string type = asset->mime_type.starts_with("text/") || asset->mime_type.ends_with("json")
+                               ? asset->mime_type + "; charset=utf-8"
+                               : asset->mime_type;
+  webkit_uri_scheme_response_set_content_type(response, type.c_str());
+  webkit_uri_scheme_response_set_status(response, 200, nullptr);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+#ifdef VANTREL_AUTOMATION
+void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                     gpointer self) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, std::string{package::package_name}.c_str());
+  webkit_application_info_set_version(info, 0, 0, 1);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  const auto create_view = [](WebKitAutomationSession*, gpointer shell) -> WebKitWebView* {
+    auto* window = static_cast<GtkShell*>(shell)->find_window("main");
+    return window ? static_cast<WebWindow*>(window)->view() : nullptr;
+  };
+  g_signal_connect(session, "create-web-view", G_CALLBACK(+create_view), self);
+}
+#endif
+
+}  // namespace vantrel::platform

@@ -1,0 +1,56 @@
+#include "platform/linux/gtk/pending_reply.hpp"
+
+#include <string>
+
+#include "platform/linux/gtk/ui_thread.hpp"
+
+namespace vantrel::platform {
+namespace {
+
+class PendingReply {
+public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* values)
+      : reply_(webkit_script_message_reply_ref(reply)), values_(values) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  ~PendingReply() {
+    if (!answered_.exchange(true)) {
+      deliver(reply_envelope(Error{"the request ended without an answer"}));
+    }
+  }
+
+  void answer(const Result<Json>& result) {
+    if (answered_.exchange(true)) return;
+    deliver(reply_envelope(result));
+  }
+
+private:
+  // The reply handle belongs to the UI thread; it is released there once answered.
+  void deliver(std::string envelope) noexcept {
+    run_on_ui_thread([reply = reply_, values = values_, envelope = std::move(envelope)] {
+      JSCValue* value = jsc_value_new_string(values, envelope.c_str());
+      webkit_script_message_reply_return_value(reply, value);
+      g_object_unref(value);
+      webkit_script_message_reply_unref(reply);
+    });
+  }
+
+  WebKitScriptMessageReply* reply_;
+  JSCContext* values_;
+  std::atomic<bool> answered_{false};
+};
+
+}  // namespace
+
+std::string reply_envelope(const Result<Json>& result) {
+  if (result) return compact(Json{{"ok", true}, {"value", *result}});
+  return compact(Json{{"ok", false}, {"error", result.error().message}});
+}
+
+shell::Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* values) {
+  auto pending = std::make_shared<PendingReply>(reply, values);
+  return [pending](Result<Json> result) { pending->answer(result); };
+}
+
+}  // namespace vantrel::platform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <memory>
+
+#include "shell/page_message.hpp"
+
+namespace vantrel::platform {
+
+// Turns WebKit's reply handle into the port's `Reply`: callable once from any thread, answered
+// on the UI thread. A request whose reply is dropped unanswered still settles the page's promise.
+shell::Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* values);
+
+// The text the page's bridge reads: {"ok":true,"value":..} or {"ok":false,"error":".."}.
+std::string reply_envelope(const Result<Json>& result);
+
+}  // namespace vantrel::platform

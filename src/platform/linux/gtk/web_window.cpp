@@ -1,0 +1,275 @@
+#include "platform/linux/gtk/web_window.hpp"
+
+#include <cmath>
+#include <string_view>
+
+
+namespace vantrel::platform {
+namespace {
+
+constexpr std::string_view packaged_prefix = "vantrel://";
+
+// GTK 3 speaks in logical ("application") pixels; the port speaks physical ones.
+int physical(int logical, int scale) { return logical * scale; }
+
+Done done() { return {}; }
+
+}  // namespace
+
+WebWindow::WebWindow(const shell::WindowSpec& spec, WebKitWebView* view, MessageHandler on_message,
+                     DestroyHandler on_destroyed)
+    : label_(spec.label),
+      window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+      view_(view),
+      content_manager_(GObjectRef<WebKitUserContentManager>::retain(
+          webkit_web_view_get_user_content_manager(view))),
+      on_message_(std::move(on_message)),
+      on_destroyed_(std::move(on_destroyed)),
+      on_navigation_(spec.on_navigation),
+      on_page_load_(spec.on_page_load) {
+  auto* window = GTK_WINDOW(window_);
+  gtk_window_set_title(window, spec.title.c_str());
+  gtk_window_set_decorated(window, spec.decorations);
+  gtk_window_set_keep_above(window, spec.always_on_top);
+  gtk_window_set_skip_taskbar_hint(window, spec.skip_taskbar);
+  gtk_window_set_skip_pager_hint(window, spec.skip_taskbar);
+  gtk_window_set_accept_focus(window, TRUE);
+  gtk_window_set_focus_on_map(window, spec.focused);
+
+  // A non-resizable GTK window ignores its default size, so the page's size is asked for by the
+  // view itself.
+  const int width = static_cast<int>(std::lround(spec.inner_size.width));
+  const int height = static_cast<int>(std::lround(spec.inner_size.height));
+  gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
+  gtk_window_set_default_size(window, width, height);
+  if (spec.min_inner_size && spec.resizable) {
+    GdkGeometry hints{};
+    hints.min_width = static_cast<int>(std::lround(spec.min_inner_size->width));
+    hints.min_height = static_cast<int>(std::lround(spec.min_inner_size->height));
+    gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
+  gtk_window_set_resizable(window, spec.resizable);
+
+  if (spec.transparent) {
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window_))) {
+      gtk_widget_set_visual(window_, visual);
+    }
+    gtk_widget_set_app_paintable(window_, TRUE);
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_, &clear);
+  }
+  if (spec.position) {
+    gtk_window_move(window, static_cast<int>(std::lround(spec.position->x)),
+                    static_cast<int>(std::lround(spec.position->y)));
+  }
+
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_widget_show(GTK_WIDGET(view_));
+
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(content_manager_.get(), "script-message-with-reply-received::vantrel",
+                   G_CALLBACK(on_script_message), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+
+  if (spec.visible) gtk_widget_show(window_);
+}
+
+WebWindow::~WebWindow() {
+  g_signal_handlers_disconnect_by_data(content_manager_.get(), this);
+  if (!destroyed_) {
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_widget_destroy(window_);
+  }
+}
+
+void WebWindow::load(const std::string& uri) { webkit_web_view_load_uri(view_, uri.c_str()); }
+
+bool WebWindow::shows_packaged_page() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  return uri != nullptr && std::string_view{uri}.starts_with(packaged_prefix);
+}
+
+void WebWindow::on_destroy(GtkWidget*, gpointer self) {
+  auto* window = static_cast<WebWindow*>(self);
+  window->destroyed_ = true;
+  g_signal_handlers_disconnect_by_data(window->view_, window);
+  // The shell forgets the window, which deletes this object: nothing may follow.
+  window->on_destroyed_(window->label_);
+}
+
+gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* value,
+                                      WebKitScriptMessageReply* reply, gpointer self) {
+  auto* window = static_cast<WebWindow*>(self);
+  std::string text;
+  if (jsc_value_is_string(value)) {
+    char* raw = jsc_value_to_string(value);
+    text = raw;
+    g_free(raw);
+  }
+  window->on_message_(*window, std::move(text), reply);
+  return TRUE;
+}
+
+void WebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  auto* window = static_cast<WebWindow*>(self);
+  if (!window->on_page_load_) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (event == WEBKIT_LOAD_STARTED) {
+    window->on_page_load_(shell::PageLoadEvent::started, uri ? uri : "");
+  } else if (event == WEBKIT_LOAD_FINISHED) {
+    window->on_page_load_(shell::PageLoadEvent::finished, uri ? uri : "");
+  }
+}
+
+gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  auto* window = static_cast<WebWindow*>(self);
+  auto* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string target = uri ? uri : "";
+  // A file dropped on a page would replace the application with the file itself.
+  if (target.starts_with("file:")) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (window->on_navigation_ && !window->on_navigation_(target)) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+Result<std::string> WebWindow::url() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  if (uri == nullptr) return Error{"the window has no page yet"};
+  return std::string{uri};
+}
+
+Result<std::string> WebWindow::title() const {
+  const char* title = gtk_window_get_title(GTK_WINDOW(window_));
+  return std::string{title ? title : ""};
+}
+
+Result<bool> WebWindow::is_visible() const { return gtk_widget_get_visible(window_) != FALSE; }
+
+Result<bool> WebWindow::is_resizable() const {
+  return gtk_window_get_resizable(GTK_WINDOW(window_)) != FALSE;
+}
+
+Result<double> WebWindow::scale_factor() const {
+  return static_cast<double>(gtk_widget_get_scale_factor(window_));
+}
+
+Result<shell::PhysicalPosition> WebWindow::outer_position() const {
+  const int scale = gtk_widget_get_scale_factor(window_);
+  if (GdkWindow* surface = gtk_widget_get_window(window_)) {
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(surface, &frame);
+    return shell::PhysicalPosition{physical(frame.x, scale), physical(frame.y, scale)};
+  }
+  int x = 0;
+  int y = 0;
+  gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+  return shell::PhysicalPosition{physical(x, scale), physical(y, scale)};
+}
+
+Result<shell::PhysicalSize> WebWindow::outer_size() const {
+  const int scale = gtk_widget_get_scale_factor(window_);
+  int width = 0;
+  int height = 0;
+  if (GdkWindow* surface = gtk_widget_get_window(window_); surface && gtk_widget_get_visible(window_)) {
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(surface, &frame);
+    width = frame.width;
+    height = frame.height;
+  } else {
+    gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+  }
+  return shell::PhysicalSize{static_cast<std::uint32_t>(physical(width, scale)),
+                             static_cast<std::uint32_t>(physical(height, scale))};
+}
+
+Result<shell::PhysicalSize> WebWindow::inner_size() const {
+  const int scale = gtk_widget_get_scale_factor(window_);
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+  return shell::PhysicalSize{static_cast<std::uint32_t>(physical(width, scale)),
+                             static_cast<std::uint32_t>(physical(height, scale))};
+}
+
+Result<std::optional<shell::PhysicalRect>> WebWindow::current_work_area() const {
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkMonitor* monitor = nullptr;
+  if (GdkWindow* surface = gtk_widget_get_window(window_)) {
+    monitor = gdk_display_get_monitor_at_window(display, surface);
+  } else {
+    int x = 0;
+    int y = 0;
+    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+    monitor = gdk_display_get_monitor_at_point(display, x, y);
+  }
+  if (monitor == nullptr) return std::optional<shell::PhysicalRect>{};
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  const int scale = gdk_monitor_get_scale_factor(monitor);
+  return std::optional<shell::PhysicalRect>{shell::PhysicalRect{
+      physical(area.x, scale), physical(area.y, scale),
+      static_cast<std::uint32_t>(physical(area.width, scale)),
+      static_cast<std::uint32_t>(physical(area.height, scale))}};
+}
+
+Result<Done> WebWindow::set_position(shell::LogicalPosition position) {
+  gtk_window_move(GTK_WINDOW(window_), static_cast<int>(std::lround(position.x)),
+                  static_cast<int>(std::lround(position.y)));
+  return done();
+}
+
+Result<Done> WebWindow::show() {
+  gtk_widget_show(window_);
+  return done();
+}
+
+Result<Done> WebWindow::hide() {
+  gtk_widget_hide(window_);
+  return done();
+}
+
+Result<Done> WebWindow::unminimize() {
+  gtk_window_deiconify(GTK_WINDOW(window_));
+  return done();
+}
+
+Result<Done> WebWindow::set_always_on_top(bool on_top) {
+  gtk_window_set_keep_above(GTK_WINDOW(window_), on_top);
+  return done();
+}
+
+Result<Done> WebWindow::set_focus() {
+  gtk_window_present_with_time(GTK_WINDOW(window_), GDK_CURRENT_TIME);
+  return done();
+}
+
+Result<Done> WebWindow::start_dragging() {
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  if (pointer == nullptr) return Error{"no pointer to drag the window with"};
+  int x = 0;
+  int y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  // Called from a bridge request, not from an input event: only GDK_CURRENT_TIME is accepted.
+  gtk_window_begin_move_drag(GTK_WINDOW(window_), GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
+  return done();
+}
+
+Result<Done> WebWindow::evaluate_script(std::string_view script) {
+  webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+  return done();
+}
+
+}  // namespace vantrel::platform

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/linux/gtk/gobject_ref.hpp"
+#include "shell/window.hpp"
+
+namespace vantrel::platform {
+
+// One top-level GTK window holding one web view. Lives until GTK destroys the window (the user
+// closed it) or the shell drops it; UI thread only.
+class WebWindow final : public shell::Window {
+public:
+  using MessageHandler = std::function<void(WebWindow&, std::string text, WebKitScriptMessageReply*)>;
+  using DestroyHandler = std::function<void(const std::string& label)>;
+
+  // Takes a web view made by the shell (it knows the context and the related view), whose user
+  // content manager already carries the page scripts and the bridge channel.
+  WebWindow(const shell::WindowSpec& spec, WebKitWebView* view, MessageHandler on_message,
+            DestroyHandler on_destroyed);
+  WebWindow(const WebWindow&) = delete;
+  WebWindow& operator=(const WebWindow&) = delete;
+  ~WebWindow() override;
+
+  const std::string& label() const override { return label_; }
+  Result<std::string> url() const override;
+  Result<std::string> title() const override;
+  Result<bool> is_visible() const override;
+  Result<bool> is_resizable() const override;
+  Result<shell::PhysicalPosition> outer_position() const override;
+  Result<shell::PhysicalSize> outer_size() const override;
+  Result<shell::PhysicalSize> inner_size() const override;
+  Result<double> scale_factor() const override;
+  Result<std::optional<shell::PhysicalRect>> current_work_area() const override;
+
+  Result<Done> set_position(shell::LogicalPosition position) override;
+  Result<Done> show() override;
+  Result<Done> hide() override;
+  Result<Done> unminimize() override;
+  Result<Done> set_always_on_top(bool on_top) override;
+  Result<Done> set_focus() override;
+  Result<Done> start_dragging() override;
+  Result<Done> evaluate_script(std::string_view script) override;
+
+  WebKitWebView* view() const { return view_; }
+  // The page in this window came from the application's own scheme.
+  bool shows_packaged_page() const;
+  void load(const std::string& uri);
+
+private:
+  static void on_destroy(GtkWidget*, gpointer self);
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
+                                    WebKitScriptMessageReply* reply, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+
+  std::string label_;
+  GtkWidget* window_ = nullptr;  // owned by GTK's toplevel list until destroyed
+  WebKitWebView* view_ = nullptr;
+  GObjectRef<WebKitUserContentManager> content_manager_;
+  MessageHandler on_message_;
+  DestroyHandler on_destroyed_;
+  std::function<bool(const std::string&)> on_navigation_;
+  std::function<void(shell::PageLoadEvent, const std::string&)> on_page_load_;
+  bool destroyed_ = false;
+};
+
+}  // namespace vantrel::platform
