@@ -1,0 +1,307 @@
+import { nativeBridge } from '../native/bridge';
+import { errorText } from '../native/commands';
+import { debugLog } from '../native/debugLog';
+import {
+  EVENTS,
+  type ConnectionStatus,
+  type DeviceSummary,
+  type HeartRateSample,
+} from '../native/records';
+import { linkCommands } from './linkCommands';
+import {
+  NO_ERROR,
+  RECONNECT_ATTEMPTS,
+  RECONNECT_PAUSE_MS,
+  SCAN_POLLS,
+  SCAN_POLL_INTERVAL_MS,
+  appendSample,
+  connectionStatus,
+  initialLinkState,
+  markConnected,
+  sameLinkState,
+  withDerivedValues,
+  type LinkSnapshot,
+  type LinkState,
+} from './linkState';
+import {
+  readBoolean,
+  readConnectionStatus,
+  readHeartRateSample,
+  readText,
+} from './nativePayloads';
+import { refindDevice } from './refindDevice';
+import { sleep } from './sleep';
+
+export const RECONNECT_NOT_FOUND = 'Reconnect device not found';
+export const RECONNECT_GAVE_UP = 'Auto reconnect failed, waiting for manual action';
+
+/**
+ * The main window's model of the heart-rate link. Actions never fail towards their caller: every
+ * failure becomes state. Long runs (scan polling, automatic reconnection) stop when a newer action
+ * bumps their generation; they look at it only at the points where stopping is safe.
+ */
+export class LinkController {
+  private state: LinkState = initialLinkState();
+  private snapshot: LinkSnapshot = withDerivedValues(this.state);
+  private readonly listeners = new Set<() => void>();
+  private scanGeneration = 0;
+  private reconnectGeneration = 0;
+  private manualDisconnect = false;
+  private reconnectTarget: DeviceSummary | null = null;
+
+  getSnapshot = (): LinkSnapshot => this.snapshot;
+
+  subscribe = (listener: () => void) => {
+    this.listeners.add(listener);
+    return () => void this.listeners.delete(listener);
+  };
+
+  /** Follows the native link events; the returned function stops following them. */
+  followNativeEvents = (): (() => void) => {
+    const bridge = nativeBridge();
+    if (!bridge) return () => {};
+    const follow = <T>(
+      event: string,
+      read: (payload: unknown) => T | null,
+      handle: (value: T) => void,
+    ) =>
+      bridge.listen(event, (payload) => {
+        const value = read(payload);
+        if (value === null) debugLog('ignored malformed event', { event });
+        else handle(value);
+      });
+    const unlisteners = [
+      follow(EVENTS.heartRate, readHeartRateSample, this.onHeartRate),
+      follow(EVENTS.connectionState, readConnectionStatus, this.onConnectionState),
+      follow(EVENTS.bleError, readText, this.onBleError),
+      follow(EVENTS.trayVisibility, readBoolean, (shown) => this.apply({ isTrayVisible: shown })),
+      follow(EVENTS.floatingVisibility, readBoolean, (shown) =>
+        this.apply({ isFloatingVisible: shown }),
+      ),
+    ];
+    return () => unlisteners.forEach((unlisten) => unlisten());
+  };
+
+  setSelectedId = (deviceId: string) => this.apply({ selectedId: deviceId });
+
+  startScan = async () => {
+    const generation = ++this.scanGeneration;
+    this.reconnectGeneration++;
+    this.apply({
+      connection: connectionStatus('Scanning', '正在扫描 Heart Rate Service'),
+      lastError: NO_ERROR,
+      devices: [],
+      selectedId: null,
+    });
+    try {
+      this.showDeviceList(await linkCommands.startScan());
+      for (let poll = 0; poll < SCAN_POLLS; poll++) {
+        await sleep(SCAN_POLL_INTERVAL_MS);
+        if (generation !== this.scanGeneration) return;
+        this.showDeviceList(await linkCommands.getDevices());
+      }
+      if (generation !== this.scanGeneration) return;
+      await linkCommands.stopScan();
+      this.apply({ connection: connectionStatus('Idle', '扫描已完成。') });
+    } catch (failure) {
+      if (generation === this.scanGeneration) this.fail(failure);
+    }
+  };
+
+  stopScan = async () => {
+    this.scanGeneration++;
+    this.reconnectGeneration++;
+    try {
+      await linkCommands.stopScan();
+      this.apply({ connection: connectionStatus('Idle', '扫描已停止') });
+    } catch (failure) {
+      this.fail(failure);
+    }
+  };
+
+  connectDevice = async (device: DeviceSummary) => {
+    this.scanGeneration++;
+    this.reconnectGeneration++;
+    this.manualDisconnect = false;
+    this.reconnectTarget = device;
+    this.apply({
+      selectedId: device.id,
+      connection: connectionStatus('Connecting', '准备连接', device.id),
+      samples: [],
+      battery: null,
+      deviceInfo: null,
+    });
+    let status: ConnectionStatus;
+    try {
+      status = await linkCommands.connectDevice(device.id);
+    } catch (failure) {
+      this.fail(failure, device.id);
+      return;
+    }
+    this.apply({
+      connection: status,
+      devices: markConnected(this.state.devices, status.device_id),
+    });
+    await this.loadDeviceExtras(status.device_id || device.id);
+  };
+
+  disconnectDevice = async () => {
+    this.manualDisconnect = true;
+    this.reconnectGeneration++;
+    try {
+      await linkCommands.disconnectDevice();
+    } catch (failure) {
+      this.apply({ lastError: errorText(failure) });
+    }
+    // The page forgets the link even when the native side could not confirm it.
+    this.apply({
+      connection: connectionStatus('Disconnected', '用户手动断开'),
+      samples: [],
+      devices: [],
+      battery: null,
+      deviceInfo: null,
+      selectedId: null,
+    });
+  };
+
+  setTrayVisible = (visible: boolean) =>
+    this.switchDisplay('isTrayVisible', visible, linkCommands.setTrayVisible);
+
+  setFloatingVisible = (visible: boolean) =>
+    this.switchDisplay('isFloatingVisible', visible, linkCommands.setFloatingVisible);
+
+  private async switchDisplay(
+    field: 'isTrayVisible' | 'isFloatingVisible',
+    visible: boolean,
+    command: (visible: boolean) => Promise<unknown>,
+  ) {
+    this.apply({ [field]: visible });
+    try {
+      const shown = readBoolean(await command(visible));
+      this.apply({ [field]: shown ?? visible });
+    } catch (failure) {
+      this.apply({ [field]: !visible, lastError: errorText(failure) });
+    }
+  }
+
+  private onHeartRate = (sample: HeartRateSample) =>
+    this.apply({ samples: appendSample(this.state.samples, sample) });
+
+  private onConnectionState = (status: ConnectionStatus) => {
+    if (status.state !== 'Disconnected') {
+      this.apply({ connection: status });
+      return;
+    }
+    this.apply({
+      connection: status,
+      samples: [],
+      battery: null,
+      deviceInfo: null,
+      devices: markConnected(this.state.devices, null),
+    });
+    // A link that ended by itself names its device; the user's own disconnect sets the flag.
+    if (status.device_id && !this.manualDisconnect) void this.reconnect(status.device_id);
+    this.manualDisconnect = false;
+  };
+
+  private onBleError = (message: string) =>
+    this.apply({ lastError: message, connection: connectionStatus('Failed', message) });
+
+  private async reconnect(lostDeviceId: string) {
+    const generation = ++this.reconnectGeneration;
+    for (let attempt = 1; attempt <= RECONNECT_ATTEMPTS; attempt++) {
+      if (generation !== this.reconnectGeneration || this.manualDisconnect) return;
+      this.apply({
+        connection: connectionStatus(
+          'Connecting',
+          `Auto reconnecting (${attempt}/${RECONNECT_ATTEMPTS})`,
+          lostDeviceId,
+        ),
+      });
+      try {
+        await this.reconnectOnce(lostDeviceId);
+        return;
+      } catch (failure) {
+        this.apply({ lastError: errorText(failure) });
+        await sleep(RECONNECT_PAUSE_MS);
+      }
+    }
+    if (generation === this.reconnectGeneration) {
+      // Local only: no event, so it cannot start another reconnection.
+      this.apply({
+        connection: connectionStatus('Disconnected', RECONNECT_GAVE_UP, lostDeviceId),
+      });
+    }
+  }
+
+  /** One attempt: the known target first, then the device found again by id or by name. */
+  private async reconnectOnce(lostDeviceId: string) {
+    let target = this.reconnectTarget;
+    let triedId = target?.id ?? lostDeviceId;
+    let status: ConnectionStatus;
+    try {
+      status = await linkCommands.connectDevice(triedId);
+    } catch {
+      const found = await refindDevice(lostDeviceId, this.reconnectTarget?.name ?? null, {
+        startScan: linkCommands.startScan,
+        getDevices: linkCommands.getDevices,
+        stopScan: linkCommands.stopScan,
+        onFound: (devices, match) => this.apply({ devices, selectedId: match.id }),
+      });
+      if (!found) throw new Error(RECONNECT_NOT_FOUND);
+      target = found;
+      triedId = found.id;
+      status = await linkCommands.connectDevice(triedId);
+    }
+    this.reconnectTarget = target ?? this.reconnectTarget ?? assumedDevice(triedId);
+    const connectedId = status.device_id || triedId;
+    this.apply({
+      connection: status,
+      selectedId: connectedId,
+      devices: markConnected(this.state.devices, connectedId),
+    });
+    await this.loadDeviceExtras(connectedId);
+  }
+
+  private async loadDeviceExtras(deviceId: string) {
+    const orNull = <T>(read: Promise<T>) =>
+      read.catch((failure: unknown) => {
+        this.apply({ lastError: errorText(failure) });
+        return null;
+      });
+    const [battery, deviceInfo] = await Promise.all([
+      orNull(linkCommands.readBattery(deviceId)),
+      orNull(linkCommands.readDeviceInfo(deviceId)),
+    ]);
+    this.apply({ battery, deviceInfo });
+  }
+
+  private showDeviceList(devices: DeviceSummary[]) {
+    this.apply({ devices, selectedId: this.state.selectedId ?? devices[0]?.id ?? null });
+  }
+
+  private fail(failure: unknown, deviceId: string | null = null) {
+    const text = errorText(failure);
+    this.apply({ lastError: text, connection: connectionStatus('Failed', text, deviceId) });
+  }
+
+  private apply(patch: Partial<LinkState>) {
+    const next = { ...this.state, ...patch };
+    if (sameLinkState(next, this.state)) return;
+    this.state = next;
+    this.snapshot = withDerivedValues(next);
+    this.listeners.forEach((notify) => notify());
+  }
+}
+
+/** Stands in for a device that reconnected without ever having been listed. */
+function assumedDevice(id: string): DeviceSummary {
+  return {
+    id,
+    name: null,
+    rssi: null,
+    has_heart_rate_service: true,
+    is_connected: true,
+    last_seen_ms: Date.now(),
+  };
+}

@@ -1,0 +1,96 @@
+import { hasNativeBridge } from '../native/bridge';
+import { NO_BRIDGE_MESSAGE } from '../native/commands';
+import type {
+  BatteryReading,
+  ConnectionState,
+  ConnectionStatus,
+  DeviceInfo,
+  DeviceSummary,
+  HeartRateSample,
+} from '../native/records';
+
+export const NO_ERROR = '暂无错误';
+export const SAMPLES_KEPT = 60;
+export const SCAN_POLLS = 30;
+export const SCAN_POLL_INTERVAL_MS = 1000;
+export const RECONNECT_ATTEMPTS = 12;
+export const RECONNECT_PAUSE_MS = 2500;
+export const REFIND_CHECKS = 4;
+export const REFIND_INTERVAL_MS = 1000;
+
+/** What the controller keeps; every change redraws the views that read it. */
+export interface LinkState {
+  devices: readonly DeviceSummary[];
+  selectedId: string | null;
+  connection: ConnectionStatus;
+  samples: readonly HeartRateSample[];
+  battery: BatteryReading | null;
+  deviceInfo: DeviceInfo | null;
+  isFloatingVisible: boolean;
+  isTrayVisible: boolean;
+  lastError: string;
+}
+
+/** The state plus the values the views derive from it, computed once per change. */
+export interface LinkSnapshot extends LinkState {
+  selectedDevice: DeviceSummary | null;
+  currentSample: HeartRateSample | undefined;
+  isScanning: boolean;
+  isLive: boolean;
+}
+
+export function connectionStatus(
+  state: ConnectionState,
+  message: string | null,
+  deviceId: string | null = null,
+): ConnectionStatus {
+  return { state, device_id: deviceId, message };
+}
+
+export function initialLinkState(bridgePresent = hasNativeBridge()): LinkState {
+  return {
+    devices: [],
+    selectedId: null,
+    connection: connectionStatus('Idle', bridgePresent ? null : NO_BRIDGE_MESSAGE),
+    samples: [],
+    battery: null,
+    deviceInfo: null,
+    isFloatingVisible: false,
+    isTrayVisible: true,
+    lastError: NO_ERROR,
+  };
+}
+
+export function withDerivedValues(state: LinkState): LinkSnapshot {
+  return {
+    ...state,
+    selectedDevice: state.devices.find((device) => device.id === state.selectedId) ?? null,
+    currentSample: state.samples[state.samples.length - 1],
+    isScanning: state.connection.state === 'Scanning',
+    isLive: state.connection.state === 'Subscribed',
+  };
+}
+
+export function sameLinkState(a: LinkState, b: LinkState): boolean {
+  return (Object.keys(a) as (keyof LinkState)[]).every((key) => Object.is(a[key], b[key]));
+}
+
+/** The page's own view of which listed device is linked: only `connectedId`, or none. */
+export function markConnected(
+  devices: readonly DeviceSummary[],
+  connectedId: string | null,
+): DeviceSummary[] {
+  return devices.map((device) => {
+    const isConnected = connectedId !== null && device.id === connectedId;
+    return device.is_connected === isConnected ? device : { ...device, is_connected: isConnected };
+  });
+}
+
+/** Appends a sample and keeps only the most recent ones. */
+export function appendSample(
+  samples: readonly HeartRateSample[],
+  sample: HeartRateSample,
+): HeartRateSample[] {
+  const next = [...samples, sample];
+  return next.length > SAMPLES_KEPT ? next.slice(next.length - SAMPLES_KEPT) : next;
+}
