@@ -1,0 +1,161 @@
+"""The real executable under Xvfb, driven through WebKitWebDriver: the page is served over the
+application's scheme and talks to the native side through the real bridge."""
+
+import argparse
+import os
+import pathlib
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
+from webdriver import Session  # noqa: E402
+
+APP = None
+
+
+def fake_url_handler(home):
+    """A default handler for web and mail links that only records the arguments it got."""
+    record = home / "opened.txt"
+    recorder = home / "record.py"
+    recorder.write_text(
+        "import sys\n"
+        f"with open({str(record)!r}, 'a') as out:\n"
+        "    out.write(repr(sys.argv[1:]) + '\\n')\n")
+    applications = home / "data" / "applications"
+    applications.mkdir(parents=True)
+    (applications / "e2e-opener.desktop").write_text(
+        "[Desktop Entry]\nType=Application\nName=e2e opener\nNoDisplay=true\n"
+        f"Exec=/usr/bin/python3 {recorder} %u\n"
+        "MimeType=x-scheme-handler/https;x-scheme-handler/http;x-scheme-handler/mailto;\n")
+    config = home / "config"
+    config.mkdir()
+    (config / "mimeapps.list").write_text(
+        "[Default Applications]\n"
+        "x-scheme-handler/https=e2e-opener.desktop\n"
+        "x-scheme-handler/http=e2e-opener.desktop\n"
+        "x-scheme-handler/mailto=e2e-opener.desktop\n")
+    return record, {"XDG_DATA_HOME": str(home / "data"), "XDG_CONFIG_HOME": str(config)}
+
+
+def wait_for(predicate, timeout=10):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if predicate():
+            return True
+        time.sleep(0.1)
+    return False
+
+
+class TheBridgeCarriesCommandsFromThePackagedPage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.home = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-e2e-"))
+        cls.opened, xdg = fake_url_handler(cls.home)
+        cls.log = cls.home / "app.log"
+        cls.session = Session(APP, cls.log, env={**os.environ, **xdg})
+        ready = "const done = arguments[0]; const wait = () => document.readyState === 'complete'" \
+                " && window.__VANTREL_IPC__ ? done(location.href) : setTimeout(wait, 50); wait();"
+        cls.href = cls.session.run(ready)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def app_output(self):
+        return self.log.read_text(errors="replace")
+
+    def test_the_main_page_comes_from_the_application_scheme(self):
+        self.assertEqual(self.href, "vantrel://localhost/index.html")
+        self.assertEqual(self.session.call("document.title"), {"ok": "Vantrel桌面版"})
+        styles = self.session.call("document.styleSheets.length")
+        self.assertGreaterEqual(styles["ok"], 1)
+
+    def test_unknown_paths_are_answered_with_the_page_shell(self):
+        for path in ("/", "/settings", "/index.html?view=floating"):
+            answer = self.session.call(f"fetch('vantrel://localhost{path}').then((r) => r.text())")
+            self.assertIn('<div id="root"></div>', answer["ok"], path)
+
+    def test_frontend_debug_log_writes_its_line_and_resolves_with_null(self):
+        message = f"e2e-{time.time_ns()} 心率"
+        answer = self.session.call(
+            f"window.__VANTREL_IPC__.invoke('frontend_debug_log', {{message: {message!r}}})")
+        self.assertEqual(answer, {"ok": None})
+        self.assertTrue(wait_for(lambda: f"[frontend-debug] {message}\n" in self.app_output()))
+
+    def test_the_page_start_is_mirrored_to_standard_error(self):
+        self.assertTrue(wait_for(lambda: "[frontend-debug] main loaded " in self.app_output()))
+
+    def test_refusals_reach_the_page_as_bare_strings(self):
+        cases = {
+            "window.__VANTREL_IPC__.invoke('start_scanner', {})":
+                "command start_scanner not found",
+            "window.__VANTREL_IPC__.invoke('frontend_debug_log', {message: 5})":
+                "invalid args `message` for command `frontend_debug_log`: invalid type: number, "
+                "expected a string",
+            "window.__VANTREL_IPC__.invoke('frontend_debug_log', {})":
+                "invalid args `message` for command `frontend_debug_log`: missing required key "
+                "message",
+            "window.__VANTREL_IPC__.window.setResizable(false)":
+                "window:set_resizable not allowed on window main",
+            "window.__VANTREL_IPC__.window.change('hide')": "window:hide not allowed on window main",
+            "window.__VANTREL_IPC__.openUrl('file:///etc/passwd')":
+                "not allowed to open url: only http, https, mailto and tel links open",
+        }
+        for expression, refusal in cases.items():
+            self.assertEqual(self.session.call(expression), {"error": refusal}, expression)
+
+    def test_malformed_requests_are_answered_not_crashed_on(self):
+        answer = self.session.call(
+            "window.webkit.messageHandlers.vantrel.postMessage('{not json').then(JSON.parse)")
+        self.assertEqual(answer["ok"]["ok"], False)
+        self.assertIn("malformed request", answer["ok"]["error"])
+        self.assertEqual(self.session.call("document.readyState"), {"ok": "complete"})
+
+    def test_the_page_may_read_its_window(self):
+        self.assertEqual(self.session.call("window.__VANTREL_IPC__.window.read('is_resizable')"),
+                         {"ok": False})
+        self.assertEqual(self.session.call("window.__VANTREL_IPC__.window.read('title')"),
+                         {"ok": ""})
+        size = self.session.call("window.__VANTREL_IPC__.window.read('inner_size')")["ok"]
+        self.assertEqual((size["width"], size["height"]), (680, 760))
+
+    def test_page_events_reach_every_listener(self):
+        script = ("const done = arguments[0]; const ipc = window.__VANTREL_IPC__;"
+                  "const stop = ipc.listen('e2e://ping', (payload) => { stop(); done(payload); });"
+                  "ipc.emit('e2e://ping', {beat: 72, note: '心率'});")
+        self.assertEqual(self.session.run(script), {"beat": 72, "note": "心率"})
+
+    def test_new_window_links_go_to_the_system_browser_as_one_argument(self):
+        url = "https://example.invalid/download?a=1&b=$(touch%20/tmp/never)&c=%27;id%27"
+        script = ("const done = arguments[0]; const link = document.createElement('a');"
+                  f"link.href = {url!r}; link.target = '_blank'; link.textContent = 'x';"
+                  "document.body.appendChild(link); link.click(); link.remove();"
+                  "setTimeout(() => done(location.href), 200);")
+        self.assertEqual(self.session.run(script), "vantrel://localhost/index.html")
+        self.assertTrue(wait_for(lambda: self.opened.exists()))
+        self.assertEqual(self.opened.read_text().splitlines(), [repr([url])])
+        self.assertFalse(pathlib.Path("/tmp/never").exists())
+
+
+class PagesFromElsewhereAreRefused(unittest.TestCase):
+    def test_a_page_not_served_from_the_application_scheme_cannot_call_commands(self):
+        home = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-e2e-"))
+        session = Session(APP, home / "app.log")
+        try:
+            session.navigate("about:blank")
+            answer = session.call(
+                "window.__VANTREL_IPC__.invoke('frontend_debug_log', {message: 'foreign'})")
+            self.assertEqual(answer, {"error": "refused: only the application's own pages may call it"})
+            self.assertNotIn("[frontend-debug] foreign", (home / "app.log").read_text(errors="replace"))
+        finally:
+            session.close()
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    options, rest = parser.parse_known_args()
+    APP = options.app
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

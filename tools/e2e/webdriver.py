@@ -1,0 +1,96 @@
+"""A small W3C WebDriver client for driving the application through WebKitWebDriver.
+
+Only the calls our end-to-end tests need: start a session on our own executable, run scripts in
+the page, switch windows, end the session. Standard library only, so it runs on Debian's Python.
+"""
+
+import json
+import os
+import socket
+import subprocess
+import time
+import urllib.error
+import urllib.request
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class WebDriverError(Exception):
+    pass
+
+
+class Session:
+    """One WebKitWebDriver process and one session on the application it starts."""
+
+    def __init__(self, app, app_log, env=None, timeout=60):
+        self.port = free_port()
+        self.base = f"http://127.0.0.1:{self.port}"
+        self.log = open(app_log, "wb")
+        # The driver starts the application itself; both write to this log.
+        self.driver = subprocess.Popen(
+            ["WebKitWebDriver", f"--port={self.port}"],
+            stdout=self.log, stderr=subprocess.STDOUT, env=env or os.environ.copy())
+        self._wait_for_driver(timeout)
+        capabilities = {"capabilities": {"alwaysMatch": {
+            "webkitgtk:browserOptions": {"binary": app, "args": []}}}}
+        answer = self._request("POST", "/session", capabilities, timeout=timeout)
+        self.id = answer["sessionId"]
+
+    def _wait_for_driver(self, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                self._request("GET", "/status", timeout=2)
+                return
+            except (OSError, WebDriverError):
+                time.sleep(0.1)
+        raise WebDriverError("WebKitWebDriver did not start")
+
+    def _request(self, method, path, body=None, timeout=30):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(self.base + path, data=data, method=method,
+                                         headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=timeout) as response:
+                return json.loads(response.read() or b"{}").get("value")
+        except urllib.error.HTTPError as failure:
+            raise WebDriverError(failure.read().decode(errors="replace")) from None
+
+    def run(self, script, *args, timeout=30):
+        """Runs an async script; it ends by calling its last argument with the result."""
+        return self._request("POST", f"/session/{self.id}/execute/async",
+                             {"script": script, "args": list(args)}, timeout=timeout)
+
+    def call(self, expression, timeout=30):
+        """Settles a promise expression in the page: {"ok": value} or {"error": reason}."""
+        script = ("const done = arguments[arguments.length - 1];"
+                  f"Promise.resolve().then(() => {expression})"
+                  ".then((value) => done({ok: value === undefined ? null : value}),"
+                  " (reason) => done({error: reason instanceof Error ? 'Error: ' + reason.message"
+                  " : reason}));")
+        return self.run(script, timeout=timeout)
+
+    def navigate(self, url):
+        self._request("POST", f"/session/{self.id}/url", {"url": url})
+
+    def windows(self):
+        return self._request("GET", f"/session/{self.id}/window/handles")
+
+    def switch_to(self, handle):
+        self._request("POST", f"/session/{self.id}/window", {"handle": handle})
+
+    def close(self):
+        try:
+            self._request("DELETE", f"/session/{self.id}", timeout=10)
+        except (OSError, WebDriverError):
+            pass
+        self.driver.terminate()
+        try:
+            self.driver.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.driver.kill()
+        self.log.close()
