@@ -1,0 +1,151 @@
+import { ICON_GLYPHS } from '../floating-style/iconGlyphs';
+import {
+  BACKGROUND_COLOUR_SWATCHES,
+  ICON_TYPES,
+  TEXT_COLOUR_SWATCHES,
+  TRANSPARENT_SWATCH,
+} from './choices';
+import {
+  ColourSwatch,
+  CustomColourSwatch,
+  OptionButton,
+  RangeTile,
+  Section,
+  Tile,
+  type SectionProps,
+} from './SettingsControls';
+import {
+  isBackgroundColourChosen,
+  isCustomBackgroundColour,
+  isCustomTextColour,
+  isTextColourChosen,
+  withBackgroundColour,
+  withNumber,
+  withTextColour,
+  withTransparentBackground,
+} from './styleChanges';
+
+export function IconSection({ style, form }: SectionProps) {
+  const chosen = ICON_TYPES.find((type) => type.value === style.iconStyle);
+  return (
+    <Section label="图标" tiles>
+      <RangeTile
+        label="大小"
+        name="图标大小"
+        field="iconSize"
+        value={style.iconSize}
+        onChange={(value) => form.change((s) => withNumber(s, 'iconSize', value))}
+      />
+      <Tile label="类型" value={chosen?.name}>
+        <div className="fs-row" data-columns="4">
+          {ICON_TYPES.map(({ value, name }) => {
+            const Glyph = ICON_GLYPHS[value];
+            return (
+              <OptionButton
+                key={value}
+                label={name}
+                active={style.iconStyle === value}
+                onClick={() => form.change((s) => ({ ...s, iconStyle: value }))}
+              >
+                <Glyph size={17} strokeWidth={2.35} aria-hidden />
+              </OptionButton>
+            );
+          })}
+        </div>
+      </Tile>
+    </Section>
+  );
+}
+
+export function FontSection({ style, form }: SectionProps) {
+  const choose = (colour: string) => form.change((s) => withTextColour(s, colour));
+  return (
+    <Section label="字号" tiles>
+      <RangeTile
+        label="大小"
+        name="字号大小"
+        field="fontSize"
+        value={style.fontSize}
+        onChange={(value) => form.change((s) => withNumber(s, 'fontSize', value))}
+      />
+      <Tile label="颜色" value={style.textColor}>
+        <div className="fs-swatches">
+          {TEXT_COLOUR_SWATCHES.map((colour) => (
+            <ColourSwatch
+              key={colour}
+              colour={colour}
+              name={`字体颜色 ${colour}`}
+              active={isTextColourChosen(style, colour)}
+              onChoose={() => choose(colour)}
+            />
+          ))}
+          <CustomColourSwatch
+            name="自定义字体颜色"
+            colour={style.textColor}
+            active={isCustomTextColour(style)}
+            onChoose={choose}
+          />
+        </div>
+      </Tile>
+    </Section>
+  );
+}
+
+export function BackgroundSection({ style, form }: SectionProps) {
+  const choose = (colour: string) => form.change((s) => withBackgroundColour(s, colour));
+  const transparent = style.backgroundMode === 'transparent';
+  return (
+    <Section label="背景" tiles>
+      <RangeTile
+        label="宽度"
+        name="背景宽度"
+        field="backgroundWidth"
+        value={style.backgroundWidth}
+        onChange={(value) => form.change((s) => withNumber(s, 'backgroundWidth', value))}
+      />
+      <RangeTile
+        label="高度"
+        name="背景高度"
+        field="backgroundHeight"
+        value={style.backgroundHeight}
+        onChange={(value) => form.change((s) => withNumber(s, 'backgroundHeight', value))}
+      />
+      <Tile label="背景色" value={transparent ? '透明' : style.backgroundStart}>
+        <div className="fs-swatches">
+          <button
+            type="button"
+            className="fs-swatch"
+            data-kind={TRANSPARENT_SWATCH}
+            data-active={transparent}
+            aria-pressed={transparent}
+            title="透明"
+            aria-label="背景透明"
+            onClick={() => form.change(withTransparentBackground)}
+          />
+          {BACKGROUND_COLOUR_SWATCHES.map((colour) => (
+            <ColourSwatch
+              key={colour}
+              colour={colour}
+              name={`背景色 ${colour}`}
+              active={isBackgroundColourChosen(style, colour)}
+              onChoose={() => choose(colour)}
+            />
+          ))}
+          <CustomColourSwatch
+            name="自定义背景色"
+            colour={style.backgroundStart}
+            active={isCustomBackgroundColour(style)}
+            onChoose={choose}
+          />
+        </div>
+      </Tile>
+      <RangeTile
+        label="圆角"
+        name="圆角"
+        field="radius"
+        value={style.radius}
+        onChange={(value) => form.change((s) => withNumber(s, 'radius', value))}
+      />
+    </Section>
+  );
+}

@@ -1,0 +1,120 @@
+import type { CSSProperties, ReactNode } from 'react';
+import { FIELD_BOUNDS, type BoundedField, type FloatingStyle } from '../floating-style/floatingStyle';
+import { rangeProgress } from './styleChanges';
+import type { StyleForm } from './styleForm';
+
+/** What every section of the form works on. */
+export interface SectionProps {
+  style: FloatingStyle;
+  form: StyleForm;
+}
+
+export function Section(props: { label: string; tiles?: boolean; children: ReactNode }) {
+  return (
+    <section className="fs-section" data-layout={props.tiles ? 'tiles' : 'stack'}>
+      <div className="fs-section-label">{props.label}</div>
+      {props.children}
+    </section>
+  );
+}
+
+/** One control of a tiled section: its label and value on top, the control across below. */
+export function Tile(props: { label: string; value?: ReactNode; children: ReactNode }) {
+  return (
+    <div className="fs-tile">
+      <div className="fs-tile-head">
+        <span className="fs-tile-label">{props.label}</span>
+        <span className="fs-tile-value">{props.value}</span>
+      </div>
+      {props.children}
+    </div>
+  );
+}
+
+export function OptionButton(props: {
+  active: boolean;
+  onClick: () => void;
+  label?: string;
+  className?: string;
+  children: ReactNode;
+}) {
+  return (
+    <button
+      type="button"
+      className={props.className ? `fs-option ${props.className}` : 'fs-option'}
+      data-active={props.active}
+      aria-pressed={props.active}
+      title={props.label}
+      aria-label={props.label}
+      onClick={props.onClick}
+    >
+      {props.children}
+    </button>
+  );
+}
+
+/** A slider tile; the value is applied on every step of a drag. */
+export function RangeTile(props: {
+  label: string;
+  name: string;
+  field: BoundedField;
+  value: number;
+  onChange: (value: number) => void;
+}) {
+  const { min, max } = FIELD_BOUNDS[props.field];
+  const fill = { '--range-progress': rangeProgress(props.field, props.value) } as CSSProperties;
+  return (
+    <Tile label={props.label} value={props.value}>
+      <input
+        type="range"
+        className="fs-range"
+        min={min}
+        max={max}
+        step={1}
+        value={props.value}
+        aria-label={props.name}
+        style={fill}
+        onChange={(event) => props.onChange(Number(event.currentTarget.value))}
+      />
+    </Tile>
+  );
+}
+
+export function ColourSwatch(props: {
+  colour: string;
+  name: string;
+  active: boolean;
+  onChoose: () => void;
+}) {
+  return (
+    <button
+      type="button"
+      className="fs-swatch"
+      data-active={props.active}
+      aria-pressed={props.active}
+      title={props.colour}
+      aria-label={props.name}
+      style={{ '--swatch-colour': props.colour } as CSSProperties}
+      onClick={props.onChoose}
+    />
+  );
+}
+
+/** The rainbow swatch with the platform's colour picker laid invisibly over it. */
+export function CustomColourSwatch(props: {
+  name: string;
+  colour: string;
+  active: boolean;
+  onChoose: (colour: string) => void;
+}) {
+  return (
+    <label className="fs-swatch" data-kind="custom" data-active={props.active} title={props.name}>
+      <input
+        type="color"
+        aria-label={props.name}
+        value={props.colour.toLowerCase()}
+        onChange={(event) => props.onChoose(event.currentTarget.value)}
+      />
+    </label>
+  );
+}

@@ -1,0 +1,174 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../floating-style/fakeBridge';
+import { DEFAULT_FLOATING_STYLE, FLOATING_TEMPLATES } from '../floating-style/floatingStyle';
+import { FLOATING_SETTINGS_KEY, saveFloatingStyle } from '../floating-style/storage';
+import { NO_BRIDGE_MESSAGE } from '../native/commands';
+import { EVENTS, type HeartRateSample } from '../native/records';
+import { FloatingCardStore } from './floatingCardStore';
+
+const sample = (bpm: number): HeartRateSample => ({
+  bpm,
+  timestamp_ms: 1_700_000_000_000,
+  device_id: 'AA:BB:CC:DD:EE:FF',
+});
+
+const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+function deferred<T>() {
+  let resolve!: (value: T) => void;
+  const promise = new Promise<T>((done) => (resolve = done));
+  return { promise, resolve };
+}
+
+let fake: FakeBridge;
+let stopFollowing: (() => void) | undefined;
+
+beforeEach(() => {
+  vi.spyOn(console, 'info').mockImplementation(() => {});
+});
+
+afterEach(() => {
+  stopFollowing?.();
+  stopFollowing = undefined;
+  removeFakeBridge();
+  localStorage.clear();
+  vi.restoreAllMocks();
+});
+
+async function followingStore(latest: () => Promise<unknown> = async () => null) {
+  fake = installFakeBridge({ get_latest_heart_rate: latest });
+  const store = new FloatingCardStore();
+  stopFollowing = store.follow();
+  await settle();
+  return store;
+}
+
+describe('the floating card at start', () => {
+  it('waits with no value when no measurement came yet', async () => {
+    const store = await followingStore();
+    expect(store.getSnapshot()).toMatchObject({ sample: null, live: false });
+    expect(fake.invoked).toEqual([{ command: 'get_latest_heart_rate', args: {} }]);
+    expect(fake.debugLines).toContain('FloatingWindow latest sample {"hasSample":false}');
+  });
+
+  it('shows the latest sample as live', async () => {
+    const store = await followingStore(async () => sample(72));
+    expect(store.getSnapshot()).toMatchObject({ sample: sample(72), live: true });
+    expect(fake.debugLines).toContain('FloatingWindow latest sample {"hasSample":true,"bpm":72}');
+  });
+
+  it('logs a failing latest-sample call and keeps waiting', async () => {
+    const store = await followingStore(() => Promise.reject('尚未连接设备'));
+    expect(store.getSnapshot()).toMatchObject({ sample: null, live: false });
+    expect(fake.debugLines).toContain(
+      'FloatingWindow latest sample failed {"error":"尚未连接设备"}',
+    );
+  });
+
+  it('lets the latest-sample answer replace a value that an event brought meanwhile', async () => {
+    const answer = deferred<HeartRateSample | null>();
+    const store = await followingStore(() => answer.promise);
+    fake.send(EVENTS.heartRate, sample(90));
+    answer.resolve(null);
+    await settle();
+    expect(store.getSnapshot()).toMatchObject({ sample: null, live: false });
+  });
+
+  it('fails the latest-sample call without a bridge and follows nothing', async () => {
+    const lines: unknown[] = [];
+    vi.mocked(console.info).mockImplementation((line) => void lines.push(line));
+    const store = new FloatingCardStore();
+    stopFollowing = store.follow();
+    await settle();
+    expect(store.getSnapshot().live).toBe(false);
+    expect(lines).toContain(
+      `[frontend-debug] FloatingWindow latest sample failed {"error":"${NO_BRIDGE_MESSAGE}"}`,
+    );
+  });
+});
+
+describe('the floating card following events', () => {
+  it('shows each heart-rate event as live', async () => {
+    const store = await followingStore();
+    fake.send(EVENTS.heartRate, sample(64));
+    expect(store.getSnapshot()).toMatchObject({ sample: sample(64), live: true });
+    expect(fake.debugLines).toContain('FloatingWindow heart-rate event {"bpm":64}');
+  });
+
+  it.each([
+    ['Disconnected', null, false],
+    ['Failed', null, false],
+    ['Idle', null, false],
+    ['Connecting', sample(80), true],
+    ['Subscribed', sample(80), true],
+    ['Scanning', sample(80), true],
+  ])('after the connection state %s shows %j, live %s', async (state, shown, live) => {
+    const store = await followingStore(async () => sample(80));
+    fake.send(EVENTS.connectionState, { state, device_id: null, message: null });
+    expect(store.getSnapshot()).toMatchObject({ sample: shown, live });
+    expect(fake.debugLines).toContain(`FloatingWindow connection event {"state":"${state}"}`);
+  });
+
+  it('takes the style sent by the settings page', async () => {
+    const store = await followingStore();
+    fake.send(EVENTS.floatingSettings, FLOATING_TEMPLATES.mini);
+    expect(store.getSnapshot().style).toEqual(FLOATING_TEMPLATES.mini);
+  });
+
+  it('repairs a malformed style payload instead of drawing from it', async () => {
+    const store = await followingStore();
+    fake.send(EVENTS.floatingSettings, null);
+    expect(store.getSnapshot().style).toEqual(DEFAULT_FLOATING_STYLE);
+  });
+
+  it('survives malformed event payloads', async () => {
+    const store = await followingStore(async () => sample(70));
+    fake.send(EVENTS.connectionState, null);
+    expect(store.getSnapshot()).toMatchObject({ sample: sample(70), live: true });
+    fake.send(EVENTS.heartRate, null);
+    expect(store.getSnapshot()).toMatchObject({ sample: null, live: true });
+  });
+
+  it('reloads the style when another window stores it', async () => {
+    const store = await followingStore();
+    saveFloatingStyle({ ...DEFAULT_FLOATING_STYLE, fontSize: 30 });
+    window.dispatchEvent(new StorageEvent('storage', { key: FLOATING_SETTINGS_KEY }));
+    expect(store.getSnapshot().style.fontSize).toBe(30);
+  });
+
+  it('ignores storage changes of other keys', async () => {
+    const store = await followingStore();
+    saveFloatingStyle({ ...DEFAULT_FLOATING_STYLE, fontSize: 30 });
+    window.dispatchEvent(new StorageEvent('storage', { key: 'heart-rate-theme-mode' }));
+    expect(store.getSnapshot().style.fontSize).toBe(44);
+  });
+
+  it('gets the same style through the event and through storage', async () => {
+    const store = await followingStore();
+    const saved = saveFloatingStyle({ ...FLOATING_TEMPLATES.mini, textColor: '#18A957' });
+    fake.send(EVENTS.floatingSettings, saved);
+    const fromEvent = store.getSnapshot().style;
+    window.dispatchEvent(new StorageEvent('storage', { key: FLOATING_SETTINGS_KEY }));
+    expect(store.getSnapshot().style).toEqual(fromEvent);
+  });
+
+  it('follows nothing once stopped', async () => {
+    const store = await followingStore();
+    stopFollowing!();
+    stopFollowing = undefined;
+    for (const event of [EVENTS.heartRate, EVENTS.connectionState, EVENTS.floatingSettings]) {
+      expect(fake.listenerCount(event)).toBe(0);
+    }
+    saveFloatingStyle({ ...DEFAULT_FLOATING_STYLE, fontSize: 30 });
+    window.dispatchEvent(new StorageEvent('storage', { key: FLOATING_SETTINGS_KEY }));
+    expect(store.getSnapshot().style.fontSize).toBe(44);
+  });
+
+  it('notifies nobody when an event changes nothing', async () => {
+    const store = await followingStore();
+    const listener = vi.fn();
+    store.subscribe(listener);
+    fake.send(EVENTS.connectionState, { state: 'Idle', device_id: null, message: null });
+    expect(listener).not.toHaveBeenCalled();
+  });
+});
