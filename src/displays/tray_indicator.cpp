@@ -1,0 +1,54 @@
+#include "displays/tray_indicator.hpp"
+
+#include <string>
+#include <utility>
+
+#include "app/json.hpp"
+#include "displays/tray_icon_renderer.hpp"
+#include "displays/tray_labels.hpp"
+
+namespace vantrel::displays {
+
+TrayIndicator::TrayIndicator(shell::Shell& shell, EventSink& events,
+                             std::optional<shell::RgbaImage> default_icon)
+    : shell_(shell), events_(events), default_icon_(std::move(default_icon)) {}
+
+shell::TrayIcon* TrayIndicator::find_tray() const { return shell_.find_tray(tray::tray_id); }
+
+// Title, tooltip and image are cosmetic: their failures are dropped and the next sample tries
+// again.
+void TrayIndicator::update_tray_heart_rate(std::uint16_t bpm) {
+  shell::TrayIcon* icon = find_tray();
+  if (icon == nullptr) return;
+  (void)icon->set_title(tray::live_title(bpm));
+  (void)icon->set_tooltip(tray::live_tooltip(bpm));
+
+  std::lock_guard lock(last_rendered_mutex_);
+  if (last_rendered_bpm_ == bpm) return;
+  (void)icon->set_icon(render_tray_icon(bpm));
+  last_rendered_bpm_ = bpm;
+}
+
+void TrayIndicator::reset_tray_heart_rate() {
+  shell::TrayIcon* icon = find_tray();
+  if (icon == nullptr) return;
+  (void)icon->set_title(std::string{tray::neutral_title});
+  (void)icon->set_tooltip(std::string{tray::neutral_tooltip});
+  {
+    std::lock_guard lock(last_rendered_mutex_);
+    last_rendered_bpm_.reset();
+  }
+  if (default_icon_) (void)icon->set_icon(*default_icon_);
+}
+
+Result<bool> TrayIndicator::set_tray_heart_rate_visible(bool visible) {
+  shell::TrayIcon* icon = find_tray();
+  if (icon == nullptr) return Error{std::string{tray::tray_not_found}};
+  if (auto changed = icon->set_visible(visible); !changed) {
+    return Error{std::string{tray::visibility_failed_prefix} + changed.error().message};
+  }
+  events_.emit(tray::visibility_event, compact(Json(visible)));
+  return visible;
+}
+
+}  // namespace vantrel::displays

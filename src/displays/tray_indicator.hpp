@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+#include "app/event_sink.hpp"
+#include "app/result.hpp"
+#include "displays/tray_heart_rate.hpp"
+#include "shell/image.hpp"
+#include "shell/shell.hpp"
+
+namespace vantrel::displays {
+
+// The tray icon as a heart-rate display: title, tooltip and a drawn image follow the live value.
+// Updates come from Bluetooth tasks on any thread; the tray is looked up on every call, so a
+// missing tray icon simply makes them do nothing.
+class TrayIndicator final : public TrayHeartRate {
+public:
+  // default_icon: the application's default window icon, shown again on every reset.
+  TrayIndicator(shell::Shell& shell, EventSink& events,
+                std::optional<shell::RgbaImage> default_icon);
+
+  TrayIndicator(const TrayIndicator&) = delete;
+  TrayIndicator& operator=(const TrayIndicator&) = delete;
+
+  void update_tray_heart_rate(std::uint16_t bpm) override;
+  void reset_tray_heart_rate() override;
+
+  // Shows or hides the tray icon and announces it; the result is the visibility now in force.
+  Result<bool> set_tray_heart_rate_visible(bool visible);
+
+private:
+  shell::TrayIcon* find_tray() const;
+
+  shell::Shell& shell_;
+  EventSink& events_;
+  const std::optional<shell::RgbaImage> default_icon_;
+
+  // Held from the comparison through drawing and setting the image, so two updates never
+  // interleave their images; title and tooltip are set outside it.
+  std::mutex last_rendered_mutex_;
+  std::optional<std::uint16_t> last_rendered_bpm_;
+};
+
+}  // namespace vantrel::displays
