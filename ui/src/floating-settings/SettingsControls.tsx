@@ -1,5 +1,9 @@
 import type { CSSProperties, ReactNode } from 'react';
-import { FIELD_BOUNDS, type BoundedField, type FloatingStyle } from '../floating-style/floatingStyle';
+import {
+  FIELD_BOUNDS,
+  type BoundedField,
+  type FloatingStyle,
+} from '../floating-style/floatingStyle';
 import { rangeProgress } from './styleChanges';
 import type { StyleForm } from './styleForm';
 

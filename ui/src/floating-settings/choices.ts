@@ -12,8 +12,13 @@ export const ICON_TYPES: readonly { value: Exclude<IconStyle, 'none'>; name: str
   { value: 'dot', name: '圆点' },
 ];
 
-export const TEMPLATE_CHOICES: readonly { value: FloatingTemplate; name: string; detail: string }[] =
-  [
-    { value: 'standard', name: '标准', detail: 'LIVE / 数字 BPM' },
-    { value: 'mini', name: 'Mini', detail: '图标 + 数字' },
-  ];
+export interface TemplateChoice {
+  value: FloatingTemplate;
+  name: string;
+  detail: string;
+}
+
+export const TEMPLATE_CHOICES: readonly TemplateChoice[] = [
+  { value: 'standard', name: '标准', detail: 'LIVE / 数字 BPM' },
+  { value: 'mini', name: 'Mini', detail: '图标 + 数字' },
+];

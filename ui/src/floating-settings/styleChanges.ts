@@ -38,9 +38,8 @@ export function toggleModule(style: FloatingStyle, module: DisplayModule): Float
   }
 }
 
-export function withNumber(style: FloatingStyle, field: BoundedField, value: number): FloatingStyle {
-  return { ...style, [field]: value };
-}
+export const withNumber = (style: FloatingStyle, field: BoundedField, value: number) =>
+  ({ ...style, [field]: value }) as FloatingStyle;
 
 /** One text colour for every part of the card. */
 export function withTextColour(style: FloatingStyle, colour: string): FloatingStyle {

@@ -1,0 +1,239 @@
+// Screenshots of the floating card and of its style-settings window in headless Chromium, with
+// a fake bridge standing in for the native side. The card styles are made by clicking through
+// the real settings page, so the pictures show what a user's choices produce.
+//
+//   node scripts/screenshots-floating.mjs        (PNGs go to $SHOTS_DIR or /tmp/shots-floating)
+
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const uiDir = fileURLToPath(new URL('..', import.meta.url));
+const shotsDir = process.env.SHOTS_DIR ?? '/tmp/shots-floating';
+const CARD_VIEWPORT = { width: 190, height: 104 };
+const SETTINGS_VIEWPORT = { width: 460, height: 600 };
+const DARK_TEXT = '字体颜色 #171717';
+const SAMPLE = { bpm: 72, timestamp_ms: 1_700_000_000_000, device_id: 'AA:BB:CC:DD:EE:FF' };
+
+/** Each card: the clicks in the settings page that make its style, and the latest sample. */
+const CARDS = [
+  { name: 'standard-live', clicks: [], latest: SAMPLE },
+  { name: 'standard-wait', clicks: [], latest: null },
+  { name: 'standard-hover', clicks: [], latest: SAMPLE, hover: true },
+  { name: 'standard-heart', clicks: ['心率'], latest: SAMPLE },
+  { name: 'standard-activity', clicks: ['波形'], latest: SAMPLE },
+  { name: 'standard-bolt', clicks: ['闪电'], latest: SAMPLE },
+  { name: 'standard-dot', clicks: ['圆点'], latest: SAMPLE },
+  { name: 'standard-transparent', clicks: ['背景透明', DARK_TEXT], latest: SAMPLE },
+  { name: 'standard-solid-white', clicks: ['背景色 #ffffff', DARK_TEXT], latest: null },
+  { name: 'mini-live', clicks: [/^Mini/], latest: SAMPLE },
+  { name: 'mini-wait', clicks: [/^Mini/], latest: null },
+  { name: 'mini-status-live', clicks: [/^Mini/, 'LIVE'], latest: SAMPLE },
+  { name: 'mini-status-wait', clicks: [/^Mini/, 'LIVE'], latest: null },
+  { name: 'mini-activity', clicks: [/^Mini/, '波形'], latest: SAMPLE },
+  { name: 'mini-bolt', clicks: [/^Mini/, '闪电'], latest: SAMPLE },
+  { name: 'mini-dot', clicks: [/^Mini/, '圆点'], latest: SAMPLE },
+  { name: 'mini-no-icon', clicks: [/^Mini/, '图标'], latest: SAMPLE },
+  { name: 'mini-transparent', clicks: [/^Mini/, '背景透明'], latest: SAMPLE },
+  { name: 'mini-hover', clicks: [/^Mini/], latest: SAMPLE, hover: true },
+];
+
+const SETTINGS = [
+  { name: 'settings-light', scheme: 'light', clicks: [] },
+  { name: 'settings-dark', scheme: 'dark', clicks: [] },
+  { name: 'settings-light-mini-transparent', scheme: 'light', clicks: [/^Mini/, '背景透明'] },
+  { name: 'settings-dark-green-bolt', scheme: 'dark', clicks: ['字体颜色 #18a957', '闪电'] },
+];
+
+const CONTENT_TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+};
+
+function buildPage(outDir) {
+  const built = spawnSync('npm', ['run', 'build', '--', '--outDir', outDir, '--emptyOutDir'], {
+    cwd: uiDir,
+    stdio: 'inherit',
+  });
+  if (built.status !== 0) throw new Error('the page build failed');
+}
+
+/** Serves the built page on 127.0.0.1; resolves with the server and its origin. */
+function serve(rootDir) {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname));
+    const file = join(rootDir, path === '/' ? 'index.html' : path);
+    if (!file.startsWith(rootDir)) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = readFileSync(file);
+      const type = CONTENT_TYPES[extname(file)] ?? 'application/octet-stream';
+      response.writeHead(200, { 'content-type': type }).end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({ server, origin: `http://127.0.0.1:${server.address().port}` });
+    });
+  });
+}
+
+// Runs in the page before its own scripts: the native side's bridge, answering every command,
+// and the page-local storage as the scenario needs it.
+function installFakeBridge({ label, latest, storedStyle }) {
+  localStorage.clear();
+  if (storedStyle) localStorage.setItem('heart-rate-floating-settings', storedStyle);
+  const ignore = async () => null;
+  window.__VANTREL_IPC__ = {
+    invoke: async (command) => (command === 'get_latest_heart_rate' ? latest : null),
+    listen: () => () => {},
+    emit: ignore,
+    window: { startDragging: ignore, setResizable: ignore, read: ignore, change: ignore },
+    setTheme: ignore,
+    openUrl: ignore,
+    metadata: { currentWindow: { label }, currentWebview: { label } },
+  };
+}
+
+async function openPage(context, origin, { view, viewport, scheme = 'light', bridge }) {
+  const page = await context.newPage();
+  await page.setViewportSize(viewport);
+  await page.emulateMedia({ colorScheme: scheme });
+  const scenario = { label: view, latest: null, storedStyle: null, ...bridge };
+  await page.addInitScript(installFakeBridge, scenario);
+  await page.goto(`${origin}/index.html?view=${view}`);
+  await page.evaluate(() => document.fonts.ready);
+  return page;
+}
+
+async function clickThrough(page, clicks) {
+  for (const name of clicks) {
+    await page.getByRole('button', { name, exact: typeof name === 'string' }).click();
+  }
+}
+
+/** The style the settings page stores after the given clicks. */
+async function styleFromClicks(context, origin, clicks) {
+  const page = await openPage(context, origin, {
+    view: 'floating-settings',
+    viewport: SETTINGS_VIEWPORT,
+  });
+  await clickThrough(page, clicks);
+  const stored = await page.evaluate(() => localStorage.getItem('heart-rate-floating-settings'));
+  await page.close();
+  return stored;
+}
+
+async function shootCard(context, origin, card) {
+  const storedStyle = card.clicks.length
+    ? await styleFromClicks(context, origin, card.clicks)
+    : null;
+  const page = await openPage(context, origin, {
+    view: 'floating',
+    viewport: CARD_VIEWPORT,
+    bridge: { latest: card.latest, storedStyle },
+  });
+  const drawn = card.latest ? '.floating-shell[data-status="live"]' : '.floating-shell';
+  await page.locator(drawn).waitFor();
+  if (card.hover) await page.hover('.floating-card');
+  const file = join(shotsDir, `${card.name}.png`);
+  await page.screenshot({ path: file, omitBackground: true });
+  await page.close();
+  return file;
+}
+
+async function shootSettings(context, origin, settings) {
+  const page = await openPage(context, origin, {
+    view: 'floating-settings',
+    viewport: SETTINGS_VIEWPORT,
+    scheme: settings.scheme,
+  });
+  await clickThrough(page, settings.clicks);
+  await page.mouse.move(0, 0);
+  const file = join(shotsDir, `${settings.name}.png`);
+  await page.screenshot({ path: file, omitBackground: true });
+  await page.close();
+  return file;
+}
+
+/** All cards on one sheet, over a light, a dark and a checkered desktop, to judge them at once. */
+async function shootContactSheet(context, cardFiles) {
+  const backdrops = [
+    '#f2f2f7',
+    '#1c1c1e',
+    'repeating-conic-gradient(#bbb 0 25%, #eee 0 50%) 0 0 / 16px 16px',
+  ];
+  const rows = cardFiles
+    .map(({ name, file }) => {
+      const image = `<img src="data:image/png;base64,${readFileSync(file).toString('base64')}">`;
+      const cells = backdrops
+        .map((backdrop) => `<div class="cell" style="background:${backdrop}">${image}</div>`)
+        .join('');
+      return `<div class="row"><span>${name}</span>${cells}</div>`;
+    })
+    .join('');
+  const page = await context.newPage();
+  await page.setViewportSize({ width: 900, height: 400 });
+  await page.setContent(`<style>
+      body { margin: 8px; font: 12px sans-serif; }
+      .row { display: flex; align-items: center; gap: 8px; margin-bottom: 6px; }
+      .row span { width: 150px; }
+      .cell { padding: 6px; line-height: 0; }
+      img { width: 190px; height: 104px; }
+    </style>${rows}`);
+  const file = join(shotsDir, 'floating-contact-sheet.png');
+  await page.screenshot({ path: file, fullPage: true });
+  await page.close();
+  return file;
+}
+
+async function main() {
+  mkdirSync(shotsDir, { recursive: true });
+  const workDir = mkdtempSync(join(tmpdir(), 'screenshots-floating-'));
+  const pageDir = join(workDir, 'page');
+  buildPage(pageDir);
+  const { server, origin } = await serve(pageDir);
+  const context = await chromium.launchPersistentContext(join(workDir, 'profile'), {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+    deviceScaleFactor: 2,
+    reducedMotion: 'reduce',
+  });
+  try {
+    const cardFiles = [];
+    for (const card of CARDS) {
+      cardFiles.push({ name: card.name, file: await shootCard(context, origin, card) });
+    }
+    const written = cardFiles.map(({ file }) => file);
+    for (const settings of SETTINGS) written.push(await shootSettings(context, origin, settings));
+    written.push(await shootContactSheet(context, cardFiles));
+    console.log(`${written.length} screenshots:\n${written.join('\n')}`);
+  } finally {
+    await context.close();
+    server.close();
+    rmSync(workDir, { recursive: true, force: true });
+  }
+}
+
+await main();
