@@ -121,12 +121,20 @@ describe('the floating card following events', () => {
     expect(store.getSnapshot().style).toEqual(DEFAULT_FLOATING_STYLE);
   });
 
-  it('survives malformed event payloads', async () => {
+  it.each([
+    ['a heart rate without a number', EVENTS.heartRate, { bpm: { value: 90 }, device_id: 'X' }],
+    ['a heart rate of null', EVENTS.heartRate, null],
+    ['a connection state without a state', EVENTS.connectionState, { device_id: null }],
+    ['a connection state of text', EVENTS.connectionState, 'Disconnected'],
+  ])('keeps the shown value after %s', async (_name, event, payload) => {
     const store = await followingStore(async () => sample(70));
-    fake.send(EVENTS.connectionState, null);
+    fake.send(event, payload);
     expect(store.getSnapshot()).toMatchObject({ sample: sample(70), live: true });
-    fake.send(EVENTS.heartRate, null);
-    expect(store.getSnapshot()).toMatchObject({ sample: null, live: true });
+  });
+
+  it('reads a latest-sample answer of another shape as no sample', async () => {
+    const store = await followingStore(async () => ({ bpm: '70' }));
+    expect(store.getSnapshot()).toMatchObject({ sample: null, live: false });
   });
 
   it('reloads the style when another window stores it', async () => {

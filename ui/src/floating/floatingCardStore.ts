@@ -1,7 +1,8 @@
 import { nativeBridge } from '../native/bridge';
 import { errorText, getLatestHeartRate } from '../native/commands';
 import { debugLog } from '../native/debugLog';
-import { EVENTS, type ConnectionStatus, type HeartRateSample } from '../native/records';
+import { EVENTS, type HeartRateSample } from '../native/records';
+import { readConnectionStatus, readHeartRateSample } from '../link/nativePayloads';
 import type { FloatingStyle } from '../floating-style/floatingStyle';
 import { normalizeFloatingStyle } from '../floating-style/normalize';
 import { SnapshotStore } from '../floating-style/snapshotStore';
@@ -45,7 +46,7 @@ export class FloatingCardStore extends SnapshotStore<FloatingCardState> {
 
   private async showLatestSample() {
     try {
-      const sample = (await getLatestHeartRate()) ?? null;
+      const sample = readHeartRateSample(await getLatestHeartRate());
       debugLog('FloatingWindow latest sample', { hasSample: sample !== null, bpm: sample?.bpm });
       // The answer wins even over a value an event brought while it was on its way.
       this.patch({ sample, live: sample !== null });
@@ -54,14 +55,16 @@ export class FloatingCardStore extends SnapshotStore<FloatingCardState> {
     }
   }
 
+  // A payload of another shape is no measurement: the card keeps what it shows.
   private onHeartRate = (payload: unknown) => {
-    const sample = payload as HeartRateSample;
-    debugLog('FloatingWindow heart-rate event', { bpm: sample?.bpm });
+    const sample = readHeartRateSample(payload);
+    if (!sample) return;
+    debugLog('FloatingWindow heart-rate event', { bpm: sample.bpm });
     this.patch({ sample, live: true });
   };
 
   private onConnectionState = (payload: unknown) => {
-    const state = (payload as ConnectionStatus | null)?.state;
+    const state = readConnectionStatus(payload)?.state;
     debugLog('FloatingWindow connection event', { state });
     if (state !== undefined && WAITING_STATES.has(state)) this.patch({ sample: null, live: false });
   };
