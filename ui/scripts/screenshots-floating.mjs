@@ -15,6 +15,7 @@ import { chromium } from 'playwright-core';
 const uiDir = fileURLToPath(new URL('..', import.meta.url));
 const shotsDir = process.env.SHOTS_DIR ?? '/tmp/shots-floating';
 const CARD_VIEWPORT = { width: 190, height: 104 };
+const SMALLEST_CARD_VIEWPORT = { width: 150, height: 86 };
 const SETTINGS_VIEWPORT = { width: 460, height: 600 };
 const DARK_TEXT = '字体颜色 #171717';
 const SAMPLE = { bpm: 72, timestamp_ms: 1_700_000_000_000, device_id: 'AA:BB:CC:DD:EE:FF' };
@@ -24,6 +25,8 @@ const CARDS = [
   { name: 'standard-live', clicks: [], latest: SAMPLE },
   { name: 'standard-wait', clicks: [], latest: null },
   { name: 'standard-hover', clicks: [], latest: SAMPLE, hover: true },
+  // The system may shrink the window to its minimum size; the card then fits the window.
+  { name: 'standard-smallest-window', clicks: [], latest: SAMPLE, viewport: SMALLEST_CARD_VIEWPORT },
   { name: 'standard-heart', clicks: ['心率'], latest: SAMPLE },
   { name: 'standard-activity', clicks: ['波形'], latest: SAMPLE },
   { name: 'standard-bolt', clicks: ['闪电'], latest: SAMPLE },
@@ -141,7 +144,7 @@ async function shootCard(context, origin, card) {
     : null;
   const page = await openPage(context, origin, {
     view: 'floating',
-    viewport: CARD_VIEWPORT,
+    viewport: card.viewport ?? CARD_VIEWPORT,
     bridge: { latest: card.latest, storedStyle },
   });
   const drawn = card.latest ? '.floating-shell[data-status="live"]' : '.floating-shell';
