@@ -5,6 +5,7 @@ import {
   type FloatingStyle,
 } from '../floating-style/floatingStyle';
 import { rangeProgress } from './styleChanges';
+import './settings-controls.css';
 import type { StyleForm } from './styleForm';
 
 /** What every section of the form works on. */
