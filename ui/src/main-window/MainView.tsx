@@ -1,12 +1,50 @@
+import { useEffect, useState } from 'react';
+import { LinkController } from '../link/LinkController';
+import { useLink } from '../link/useLink';
+import { nativeBridge } from '../native/bridge';
+import { UpdateDialog } from '../update/UpdateDialog';
+import { useUpdateChecker } from '../update/useUpdateChecker';
+import { APP_VERSION } from './appVersion';
+import { Toolbar } from './Toolbar';
+import { Workspace, type WorkspaceView } from './Workspace';
+import '../theme/palette.css';
 import './main-window.css';
 
-// The main window's workspace arrives with the link controller; until then the page says what
-// it is.
 export function MainView() {
+  const [link] = useState(() => new LinkController());
+  useEffect(() => link.followNativeEvents(), [link]);
+  useEffect(() => {
+    // The native side may refuse; the window then keeps its configured size rules.
+    nativeBridge()
+      ?.window.setResizable(false)
+      .catch(() => {});
+  }, []);
+
+  const { update } = useUpdateChecker(APP_VERSION);
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const [updateDialogOpen, setUpdateDialogOpen] = useState(false);
+  // Each update found opens the dialog once by itself; the badge reopens it.
+  useEffect(() => {
+    if (update) setUpdateDialogOpen(true);
+  }, [update]);
+
+  const isLive = useLink(link, (snapshot) => snapshot.isLive);
+  const view: WorkspaceView = settingsOpen ? 'settings' : isLive ? 'monitor' : 'connection';
+
   return (
-    <main className="main-view">
-      <h1>Vantrel桌面版</h1>
-      <p>v0.0.1</p>
-    </main>
+    <div className={settingsOpen ? 'app-shell settings-mode' : 'app-shell'} data-view={view}>
+      {!settingsOpen && (
+        <Toolbar
+          update={update}
+          onSettingsToggle={() => setSettingsOpen(true)}
+          onUpdateClick={() => setUpdateDialogOpen(true)}
+        />
+      )}
+      <Workspace link={link} view={view} onCloseSettings={() => setSettingsOpen(false)} />
+      <footer className="app-version">v{APP_VERSION}</footer>
+      {update && updateDialogOpen && (
+        <UpdateDialog update={update} onClose={() => setUpdateDialogOpen(false)} />
+      )}
+    </div>
   );
 }

@@ -1,0 +1,162 @@
+// What the main page's screenshots and its benchmark share: building the page, serving it from
+// 127.0.0.1, Debian's Chromium with a fresh profile, and a fake bridge standing in for the
+// native side (installed before the page's own scripts run).
+
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const UI_DIR = fileURLToPath(new URL('..', import.meta.url));
+export const MAIN_WINDOW = { width: 680, height: 760 };
+
+const CHROMIUM_ARGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+const CONTENT_TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.json': 'application/json',
+};
+
+/** Builds the page into `outDir` (replacing what was there). */
+export function buildPage(outDir) {
+  const built = spawnSync('npm', ['run', '--silent', 'build', '--', '--outDir', outDir, '--emptyOutDir'], {
+    cwd: UI_DIR,
+    stdio: 'inherit',
+  });
+  if (built.status !== 0) throw new Error('the page build failed');
+}
+
+/** Serves a built page with the single-page fallback; resolves with its address. */
+export async function servePage(dir) {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    const file = path === '/' || !extname(path) ? 'index.html' : path.replace(/^\/+/, '');
+    try {
+      const body = readFileSync(join(dir, file));
+      response.writeHead(200, { 'content-type': CONTENT_TYPES[extname(file)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
+
+/** Debian's Chromium on a profile of its own, removed again by `close`. */
+export async function launchChromium(contextOptions = {}) {
+  const profile = mkdtempSync(join(tmpdir(), 'main-page-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: CHROMIUM_ARGS,
+    viewport: MAIN_WINDOW,
+    ...contextOptions,
+  });
+  return {
+    context,
+    close: async () => {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/**
+ * The stand-in bridge. Commands answer like a phone advertising as a heart-rate sensor would;
+ * "connect_device" waits until the driver calls `__fakeBridge.finishConnect()`. The driver sends
+ * events with `__fakeBridge.send(event, payload)`.
+ */
+export function installFakeBridge() {
+  const now = Date.now();
+  const devices = [
+    { id: 'C4:7F:21:9A:03:5E', name: 'Vantrel Phone', rssi: -48, has_heart_rate_service: true, is_connected: false, last_seen_ms: now },
+    { id: 'E1:22:6B:40:9C:11', name: 'Polar H10 8C2F41', rssi: -62, has_heart_rate_service: true, is_connected: false, last_seen_ms: now - 4200 },
+    { id: 'F0:13:AC:77:21:B8', name: '', rssi: -81, has_heart_rate_service: true, is_connected: false, last_seen_ms: now - 12600 },
+  ];
+  const listeners = new Map();
+  let finishConnect = () => {};
+  const answers = {
+    start_scan: () => devices,
+    get_devices: () => devices,
+    stop_scan: () => true,
+    connect_device: ({ deviceId }) =>
+      new Promise((resolve) => {
+        finishConnect = () => resolve({ state: 'Subscribed', device_id: deviceId, message: '已订阅心率通知' });
+      }),
+    disconnect_device: () => ({ state: 'Disconnected', device_id: null, message: null }),
+    read_battery: ({ deviceId }) => ({ device_id: deviceId, level: 82 }),
+    read_device_info: ({ deviceId }) => ({
+      device_id: deviceId,
+      manufacturer: 'Vantrel Labs',
+      model: 'HR Relay 2',
+      sensor_location: 'Wrist',
+      firmware: '3.4.1',
+    }),
+    set_heart_rate_tray_visible: ({ visible }) => visible,
+    set_floating_window_visible: ({ visible }) => visible,
+    set_floating_settings_window_visible: ({ visible }) => visible,
+  };
+  const bridge = {
+    invoke: async (command, args = {}) => (answers[command] ? answers[command](args) : null),
+    listen(event, handler) {
+      const handlers = listeners.get(event) ?? new Set();
+      listeners.set(event, handlers);
+      handlers.add(handler);
+      return () => handlers.delete(handler);
+    },
+    emit: async () => {},
+    window: {
+      startDragging: async () => {},
+      setResizable: async () => Promise.reject('window operation refused'),
+      read: async () => null,
+      change: async () => Promise.reject('window operation refused'),
+    },
+    setTheme: async () => {},
+    openUrl: async () => {},
+    metadata: { currentWindow: { label: 'main' }, currentWebview: { label: 'main' } },
+  };
+  window.__VANTREL_IPC__ = bridge;
+  window.__fakeBridge = {
+    send: (event, payload) => listeners.get(event)?.forEach((handler) => handler(payload)),
+    finishConnect: () => finishConnect(),
+  };
+}
+
+/** A realistic minute of heart rate ending now, one sample a second. */
+export function minuteOfSamples(deviceId, count = 60, endMs = Date.now()) {
+  return Array.from({ length: count }, (_, i) => ({
+    bpm: Math.round(76 + 9 * Math.sin(i / 7) + 4 * Math.sin(i / 2.3) + (i > 40 ? (i - 40) * 0.6 : 0)),
+    timestamp_ms: endMs - (count - 1 - i) * 1000,
+    device_id: deviceId,
+  }));
+}
+
+/** Answers the update check with a manifest of the given version. */
+export async function publishManifest(page, manifest) {
+  await page.route('**/latest.json', (route) =>
+    route.fulfill({
+      status: 200,
+      contentType: 'application/json',
+      headers: { 'access-control-allow-origin': '*' },
+      body: JSON.stringify(manifest),
+    }),
+  );
+}

@@ -1,0 +1,45 @@
+// The on/off switch of the main window, in its two forms: a switch-role button (settings panel)
+// and a checkbox (monitor strip). Both draw the same track and knob.
+import './switch.css';
+
+interface SwitchProps {
+  checked: boolean;
+  label: string;
+  id?: string;
+}
+
+export function SwitchButton({ checked, label, id, onToggle }: SwitchProps & { onToggle: () => void }) {
+  return (
+    <button
+      type="button"
+      id={id}
+      role="switch"
+      className="switch"
+      data-checked={checked}
+      aria-checked={checked}
+      aria-label={label}
+      onClick={onToggle}
+    >
+      <span className="switch-knob" aria-hidden="true" />
+    </button>
+  );
+}
+
+export function SwitchCheckbox({
+  checked,
+  label,
+  onChange,
+}: SwitchProps & { onChange: (checked: boolean) => void }) {
+  return (
+    <label className="switch" data-checked={checked}>
+      <input
+        type="checkbox"
+        className="switch-input"
+        checked={checked}
+        aria-label={label}
+        onChange={(event) => onChange(event.currentTarget.checked)}
+      />
+      <span className="switch-knob" aria-hidden="true" />
+    </label>
+  );
+}

@@ -1,0 +1,38 @@
+import { Settings } from 'lucide-react';
+import { EASE } from '../theme/motion';
+import { ThemeSwitcher } from '../theme/ThemeSwitcher';
+import { useEntrance } from '../theme/useEntrance';
+import type { UpdateRecord } from '../update/checkForUpdate';
+import { UpdateBadge } from '../update/UpdateBadge';
+import './toolbar.css';
+
+interface ToolbarProps {
+  update: UpdateRecord | null;
+  onSettingsToggle: () => void;
+  onUpdateClick: () => void;
+}
+
+export function Toolbar({ update, onSettingsToggle, onUpdateClick }: ToolbarProps) {
+  const ref = useEntrance<HTMLElement>({ y: -8, duration: 0.38, ease: EASE.cubicOut });
+  return (
+    <header className="toolbar" ref={ref}>
+      <div className="toolbar-title">
+        <div className="toolbar-heading">
+          <h1>Vantrel桌面版</h1>
+          {update && <UpdateBadge version={update.version} onClick={onUpdateClick} />}
+        </div>
+        <p className="toolbar-subtitle">BLE Heart Rate Monitor</p>
+      </div>
+      <ThemeSwitcher />
+      <button
+        type="button"
+        className="settings-button"
+        aria-label="打开设置"
+        title="设置"
+        onClick={onSettingsToggle}
+      >
+        <Settings aria-hidden="true" />
+      </button>
+    </header>
+  );
+}

@@ -1,0 +1,87 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { device } from '../../link/testing/devices';
+import type { ConnectionStatus } from '../../native/records';
+import { DevicePane } from './DevicePane';
+import { deviceCountText } from './deviceCount';
+
+afterEach(cleanup);
+
+describe('the device count', () => {
+  it.each([
+    [true, 0, '扫描中'],
+    [true, 3, '扫描中 · 3'],
+    [false, 2, '2 个结果'],
+    [false, 0, ''],
+  ])('scanning %s with %i devices reads "%s"', (isScanning, count, text) => {
+    expect(deviceCountText(isScanning, count)).toBe(text);
+  });
+});
+
+function renderPane(connection: ConnectionStatus, isScanning = false) {
+  const actions = {
+    onConnect: vi.fn(),
+    onSelectDevice: vi.fn(),
+    onStartScan: vi.fn(),
+    onStopScan: vi.fn(),
+  };
+  render(
+    <DevicePane
+      connection={connection}
+      devices={[device('AA', 'Polar H10'), device('BB', '')]}
+      isScanning={isScanning}
+      selectedId="AA"
+      {...actions}
+    />,
+  );
+  const row = (name: string) => screen.getByText(name).closest<HTMLElement>('.device-row')!;
+  return { actions, row };
+}
+
+describe('the device pane', () => {
+  it('connects a row without selecting it through the row, and selects by click or key', () => {
+    const { actions, row } = renderPane({ state: 'Idle', device_id: null, message: null });
+    fireEvent.click(within(row('未命名设备')).getByRole('button', { name: '连接' }));
+    expect(actions.onConnect).toHaveBeenCalledWith(device('BB', ''));
+    expect(actions.onSelectDevice).not.toHaveBeenCalled();
+
+    fireEvent.click(row('未命名设备'));
+    fireEvent.keyDown(row('Polar H10'), { key: 'Enter' });
+    fireEvent.keyDown(row('Polar H10'), { key: ' ' });
+    expect(actions.onSelectDevice.mock.calls).toEqual([['BB'], ['AA'], ['AA']]);
+    expect(row('Polar H10').className).toContain('selected');
+  });
+
+  it('while connecting, disables every connect button and shows the message on its row', () => {
+    const { actions, row } = renderPane({
+      state: 'Connecting',
+      device_id: 'AA',
+      message: 'Auto reconnecting (3/12)',
+    });
+    const busy = within(row('Polar H10')).getByRole('button', { name: /Auto reconnecting \(3\/12\)/ });
+    expect(busy.getAttribute('aria-busy')).toBe('true');
+    const other = within(row('未命名设备')).getByRole('button', { name: '连接' });
+    expect(other).toHaveProperty('disabled', true);
+    fireEvent.click(other);
+    expect(actions.onConnect).not.toHaveBeenCalled();
+    fireEvent.click(row('未命名设备'));
+    expect(actions.onSelectDevice).toHaveBeenCalledWith('BB');
+  });
+
+  it('says "连接中" on the connecting row when the state carries no message', () => {
+    const { row } = renderPane({ state: 'Connecting', device_id: 'BB', message: null });
+    expect(within(row('未命名设备')).getByRole('button').textContent).toBe('连接中');
+  });
+
+  it('offers to stop while scanning and to scan otherwise, never disabled', () => {
+    const { actions } = renderPane({ state: 'Connecting', device_id: 'AA', message: null });
+    fireEvent.click(screen.getByRole('button', { name: '查找附近的蓝牙设备' }));
+    expect(actions.onStartScan).toHaveBeenCalledOnce();
+    cleanup();
+    const scanning = renderPane({ state: 'Scanning', device_id: null, message: null }, true);
+    expect(screen.getByText('正在搜索中')).toBeTruthy();
+    expect(screen.getByText('扫描中 · 2')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: '停止' }));
+    expect(scanning.actions.onStopScan).toHaveBeenCalledOnce();
+  });
+});

@@ -1,0 +1,109 @@
+import { useLayoutEffect, useRef } from 'react';
+import type { ConnectionStatus, DeviceSummary } from '../../native/records';
+import { EASE, enter, play, staggered } from '../../theme/motion';
+import { deviceCountText } from './deviceCount';
+import { DeviceRow } from './DeviceRow';
+import { ScanControls } from './ScanControls';
+import './device-pane.css';
+
+interface DevicePaneProps {
+  connection: ConnectionStatus;
+  devices: readonly DeviceSummary[];
+  isScanning: boolean;
+  selectedId: string | null;
+  onConnect: (device: DeviceSummary) => void;
+  onSelectDevice: (deviceId: string) => void;
+  onStartScan: () => void;
+  onStopScan: () => void;
+}
+
+export function DevicePane(props: DevicePaneProps) {
+  const { connection, devices, isScanning, selectedId } = props;
+  const hasResults = devices.length > 0;
+  const isConnecting = connection.state === 'Connecting';
+  const count = deviceCountText(isScanning, devices.length);
+  const deviceIds = devices.map((device) => device.id).join('\n');
+
+  const headerRef = useRef<HTMLElement>(null);
+  const cardRef = useRef<HTMLDivElement>(null);
+  const rowsRef = useRef<HTMLDivElement>(null);
+  const controlsRef = useRef<HTMLDivElement>(null);
+  const cardHeight = useRef<number | null>(null);
+
+  useLayoutEffect(() => {
+    enter([headerRef.current, cardRef.current].filter((element) => element !== null), {
+      y: 8,
+      duration: 0.32,
+      ease: EASE.cubicOut,
+      delay: staggered(0.06),
+    });
+  }, []);
+
+  useLayoutEffect(() => {
+    if (!hasResults) {
+      play(controlsRef.current, { transform: ['scale(0.985)', 'scale(1)'] }, {
+        duration: 0.28,
+        ease: EASE.cubicOut,
+      });
+      return;
+    }
+    const rows = rowsRef.current?.querySelectorAll('.device-row-content') ?? [];
+    enter(Array.from(rows), { y: -6, duration: 0.24, ease: EASE.cubicOut, delay: staggered(0.035) });
+  }, [deviceIds]);
+
+  // The card eases between its empty and its listing shape instead of jumping.
+  useLayoutEffect(() => {
+    const card = cardRef.current;
+    if (!card || cardHeight.current === null) return;
+    play(card, { height: [`${cardHeight.current}px`, `${card.offsetHeight}px`] }, {
+      duration: 0.26,
+      ease: EASE.standard,
+    });
+    if (hasResults) {
+      enter(rowsRef.current, { y: -8, duration: 0.26, ease: EASE.standard });
+      enter(controlsRef.current, { y: -10, duration: 0.26, ease: EASE.standard });
+    }
+  }, [hasResults]);
+  useLayoutEffect(() => {
+    cardHeight.current = cardRef.current?.offsetHeight ?? null;
+  });
+
+  return (
+    <section className="device-pane" aria-label="设备列表">
+      <header className="device-pane-header" ref={headerRef}>
+        <h2>设备列表</h2>
+        {count && <span className="device-count">{count}</span>}
+      </header>
+      <div aria-live="polite">
+        <div className={hasResults ? 'scan-card has-results' : 'scan-card'} ref={cardRef}>
+          {hasResults && (
+            <div className="device-rows" ref={rowsRef}>
+              {devices.map((device, index) => (
+                <DeviceRow
+                  key={device.id}
+                  device={device}
+                  index={index}
+                  isSelected={device.id === selectedId}
+                  busyText={
+                    isConnecting && connection.device_id === device.id
+                      ? connection.message || '连接中'
+                      : null
+                  }
+                  connectDisabled={isConnecting}
+                  onConnect={props.onConnect}
+                  onSelect={props.onSelectDevice}
+                />
+              ))}
+            </div>
+          )}
+          <ScanControls
+            ref={controlsRef}
+            isScanning={isScanning}
+            onStartScan={props.onStartScan}
+            onStopScan={props.onStopScan}
+          />
+        </div>
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,102 @@
+import type { ReactNode } from 'react';
+import { ArrowLeft } from 'lucide-react';
+import { setFloatingSettingsWindowVisible } from '../../native/commands';
+import { EASE } from '../../theme/motion';
+import { useEntrance } from '../../theme/useEntrance';
+import { SwitchButton } from '../Switch';
+import './settings-panel.css';
+
+interface SettingsPanelProps {
+  isFloatingVisible: boolean;
+  isTrayVisible: boolean;
+  onBack: () => void;
+  onFloatingVisibleChange: (visible: boolean) => void;
+  onTrayVisibleChange: (visible: boolean) => void;
+}
+
+/** The style window is a courtesy: if it cannot be shown or hidden, nothing else changes. */
+const showStyleSettings = (visible: boolean) =>
+  void setFloatingSettingsWindowVisible(visible).catch(() => {});
+
+export function SettingsPanel(props: SettingsPanelProps) {
+  const { isFloatingVisible, isTrayVisible } = props;
+  const groupRef = useEntrance<HTMLDivElement>({ y: -5, duration: 0.22, ease: EASE.standard });
+
+  const toggleFloating = () => {
+    // The style window belongs to the floating card: it goes when the card goes.
+    if (isFloatingVisible) showStyleSettings(false);
+    props.onFloatingVisibleChange(!isFloatingVisible);
+  };
+
+  return (
+    <section className="settings-panel" aria-label="设置">
+      <header className="settings-header">
+        <button
+          type="button"
+          className="control-button back-button"
+          aria-label="返回主界面"
+          title="返回"
+          onClick={props.onBack}
+        >
+          <ArrowLeft aria-hidden="true" />
+        </button>
+        <h2>设置</h2>
+      </header>
+      <div className="settings-group" ref={groupRef}>
+        <SettingsRow
+          id="settings-tray"
+          title="菜单栏心率"
+          status={isTrayVisible ? '正在显示' : '已隐藏'}
+          switchLabel="显示菜单栏心率"
+          checked={isTrayVisible}
+          onToggle={() => props.onTrayVisibleChange(!isTrayVisible)}
+        />
+        <SettingsRow
+          id="settings-floating"
+          title="悬浮框"
+          status={isFloatingVisible ? '置顶显示' : '已关闭'}
+          switchLabel="显示悬浮框"
+          checked={isFloatingVisible}
+          onToggle={toggleFloating}
+          extra={
+            isFloatingVisible && (
+              <button
+                type="button"
+                className="control-button inline-button"
+                onClick={() => showStyleSettings(true)}
+              >
+                设置
+              </button>
+            )
+          }
+        />
+      </div>
+    </section>
+  );
+}
+
+interface SettingsRowProps {
+  id: string;
+  title: string;
+  status: string;
+  switchLabel: string;
+  checked: boolean;
+  onToggle: () => void;
+  extra?: ReactNode;
+}
+
+function SettingsRow({ id, title, status, switchLabel, checked, onToggle, extra }: SettingsRowProps) {
+  return (
+    <div className="settings-row">
+      <div className="settings-row-text">
+        {/* The title works the switch too. */}
+        <label className="settings-row-title" htmlFor={id}>
+          {title}
+        </label>
+        <span className="settings-row-status">{status}</span>
+      </div>
+      {extra}
+      <SwitchButton id={id} checked={checked} label={switchLabel} onToggle={onToggle} />
+    </div>
+  );
+}

@@ -1,0 +1,56 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { installFakeBridge, removeFakeBridge } from '../link/testing/fakeBridge';
+import { ThemeSwitcher } from './ThemeSwitcher';
+import { THEME_STORAGE_KEY } from './themeMode';
+
+/** A system that prefers the dark scheme (or not). */
+function systemPrefersDark(dark: boolean) {
+  vi.stubGlobal('matchMedia', (query: string) => ({
+    matches: dark && query === '(prefers-color-scheme: dark)',
+    addEventListener: () => {},
+    removeEventListener: () => {},
+  }));
+}
+
+beforeEach(() => localStorage.clear());
+afterEach(() => {
+  cleanup();
+  removeFakeBridge();
+  vi.unstubAllGlobals();
+  document.documentElement.removeAttribute('data-theme');
+});
+
+const option = (label: string) => screen.getByRole('button', { name: label });
+
+describe('the theme switcher', () => {
+  it.each([['blue'], [null]])('treats a stored %s as "system" and writes that back', (stored) => {
+    if (stored !== null) localStorage.setItem(THEME_STORAGE_KEY, stored);
+    render(<ThemeSwitcher />);
+    expect(document.documentElement.dataset.theme).toBe('');
+    expect(localStorage.getItem(THEME_STORAGE_KEY)).toBe('system');
+    expect(option('跟随').getAttribute('aria-pressed')).toBe('true');
+  });
+
+  it('names the effective appearance in the follow button tooltip', () => {
+    systemPrefersDark(true);
+    localStorage.setItem(THEME_STORAGE_KEY, 'light');
+    render(<ThemeSwitcher />);
+    expect(document.documentElement.dataset.theme).toBe('light');
+    expect(option('跟随').title).toBe('跟随系统：亮色');
+    fireEvent.click(option('跟随'));
+    expect(option('跟随').title).toBe('跟随系统：深色');
+  });
+
+  it('marks the page, stores the choice and asks the window to follow', () => {
+    const bridge = installFakeBridge();
+    const setTheme = vi.spyOn(bridge, 'setTheme').mockRejectedValue('refused');
+    render(<ThemeSwitcher />);
+    fireEvent.click(option('深色'));
+    expect(document.documentElement.dataset.theme).toBe('dark');
+    expect(localStorage.getItem(THEME_STORAGE_KEY)).toBe('dark');
+    expect(option('深色').getAttribute('aria-pressed')).toBe('true');
+    fireEvent.click(option('跟随'));
+    expect(setTheme.mock.calls).toEqual([[null], ['dark'], [null]]);
+  });
+});

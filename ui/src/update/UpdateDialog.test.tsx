@@ -1,0 +1,28 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { UpdateDialog } from './UpdateDialog';
+
+afterEach(cleanup);
+
+describe('the update dialog', () => {
+  it('shows the version and notes, and closes by either button', () => {
+    const onClose = vi.fn();
+    render(
+      <UpdateDialog
+        update={{ version: '0.0.2', releaseDate: null, notes: '修复问题', downloadUrl: 'https://x.test/a' }}
+        onClose={onClose}
+      />,
+    );
+    expect(screen.getByRole('dialog', { name: 'v0.0.2' })).toBeTruthy();
+    expect(screen.getByText('修复问题')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: '关闭更新提示' }));
+    fireEvent.click(screen.getByRole('button', { name: '稍后' }));
+    expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
+  it('falls back to the standard notes and disables the download without a link', () => {
+    render(<UpdateDialog update={{ version: '0.0.2', releaseDate: null, notes: '' }} onClose={() => {}} />);
+    expect(screen.getByText('这个版本包含稳定性和体验改进。')).toBeTruthy();
+    expect(screen.getByRole('button', { name: '下载新版' })).toHaveProperty('disabled', true);
+  });
+});
