@@ -1,0 +1,110 @@
+#include "platform/linux/tray/status_notifier_tray.hpp"
+
+#include <sdbus-c++/IConnection.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <exception>
+#include <utility>
+
+#include "platform/linux/tray/dbus_errors.hpp"
+#include "platform/linux/tray/dbus_menu.hpp"
+#include "platform/linux/tray/icon_pixmap.hpp"
+#include "platform/linux/tray/status_notifier_item.hpp"
+#include "platform/linux/tray/watcher_registration.hpp"
+
+namespace vantrel::platform::linux_tray {
+namespace {
+
+// The bus name watchers expect of an item: the process id and a count, so that several items
+// of one process never collide.
+std::string next_item_service() {
+  static std::atomic<unsigned> count{0};
+  return "org.kde.StatusNotifierItem-" + std::to_string(::getpid()) + "-" +
+         std::to_string(++count);
+}
+
+// The item while it is on the session bus: its own connection and loop thread, the two objects
+// and the watcher registration. Members are released in reverse order, the connection last.
+class ExportedItem {
+public:
+  // Throws the library's error when the bus or the name cannot be had.
+  ExportedItem(const shell::TraySpec& spec, IconPixmaps icon,
+               std::function<void(const std::string& item_id)> on_menu_item)
+      : connection_(sdbus::createSessionBusConnection()),
+        menu_(*connection_, spec.menu, std::move(on_menu_item)),
+        item_(*connection_, spec, std::move(icon), DbusMenu::object_path),
+        registration_(*connection_, service_) {
+    connection_->requestName(service_);
+    connection_->enterEventLoopAsync();
+    registration_.register_item();
+  }
+
+  ExportedItem(const ExportedItem&) = delete;
+  ExportedItem& operator=(const ExportedItem&) = delete;
+
+  // The loop thread stops first, so no menu click or property read runs during teardown.
+  ~ExportedItem() {
+    try {
+      connection_->leaveEventLoop();
+    } catch (const std::exception&) {
+      // The loop is gone already; nothing is left to stop.
+    }
+  }
+
+  StatusNotifierItem& item() { return item_; }
+
+private:
+  const std::string service_ = next_item_service();
+  std::unique_ptr<sdbus::IConnection> connection_;
+  DbusMenu menu_;
+  StatusNotifierItem item_;
+  WatcherRegistration registration_;
+};
+
+class StatusNotifierTray final : public shell::TrayIcon {
+public:
+  // exported: null when there is no session bus; the icon then only accepts changes.
+  explicit StatusNotifierTray(std::unique_ptr<ExportedItem> exported)
+      : exported_(std::move(exported)) {}
+
+  Result<Done> set_title(const std::string& title) override {
+    return exported_ ? exported_->item().set_title(title) : Done{};
+  }
+
+  Result<Done> set_tooltip(const std::string& tooltip) override {
+    return exported_ ? exported_->item().set_tooltip(tooltip) : Done{};
+  }
+
+  Result<Done> set_icon(const shell::RgbaImage& icon) override {
+    auto pixmaps = to_icon_pixmaps(icon);
+    if (!pixmaps) return std::move(pixmaps).error();
+    return exported_ ? exported_->item().set_icon(std::move(pixmaps).value()) : Done{};
+  }
+
+  Result<Done> set_visible(bool visible) override {
+    return exported_ ? exported_->item().set_visible(visible) : Done{};
+  }
+
+private:
+  std::unique_ptr<ExportedItem> exported_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<shell::TrayIcon>> create_status_notifier_tray(
+    const shell::TraySpec& spec, std::function<void(const std::string& item_id)> on_menu_item) {
+  Result<IconPixmaps> icon = spec.icon ? to_icon_pixmaps(*spec.icon) : IconPixmaps{};
+  if (!icon) return std::move(icon).error();
+
+  std::unique_ptr<ExportedItem> exported;
+  try {
+    exported = std::make_unique<ExportedItem>(spec, std::move(icon).value(),
+                                              std::move(on_menu_item));
+  } catch (const std::exception&) {
+    // No session bus (or no name on it): the application runs on without a visible tray.
+  }
+  return std::unique_ptr<shell::TrayIcon>{std::make_unique<StatusNotifierTray>(std::move(exported))};
+}
+
+}  // namespace vantrel::platform::linux_tray
