@@ -51,8 +51,11 @@ public:
     ++state_->senders;
   }
   StreamSender(const StreamSender& other) : StreamSender(other.state_) {}
+  StreamSender(StreamSender&& other) noexcept = default;
   StreamSender& operator=(const StreamSender&) = delete;
+  StreamSender& operator=(StreamSender&&) = delete;
   ~StreamSender() {
+    if (!state_) return;
     std::unique_lock lock(state_->mutex);
     const bool last = --state_->senders == 0;
     lock.unlock();
@@ -101,7 +104,13 @@ public:
 
   // Completes once an item is queued or the stream has ended. Honours cancellation (throws
   // operation_aborted).
-  asio::awaitable<void> ready() { co_await detail::async_pass(state_, asio::use_awaitable); }
+  asio::awaitable<void> ready() { co_await detail::pass(state_); }
+
+  // True when `ready()` would complete at once.
+  bool is_ready() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->try_pass();
+  }
 
   // The next queued item; none while the queue is empty (ended or not).
   std::optional<T> try_next() {

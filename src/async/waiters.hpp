@@ -3,6 +3,9 @@
 #include <asio/associated_cancellation_slot.hpp>
 #include <asio/associated_executor.hpp>
 #include <asio/async_result.hpp>
+#include <asio/awaitable.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
 #include <asio/error.hpp>
 #include <asio/post.hpp>
 #include <list>
@@ -104,6 +107,18 @@ auto async_pass(std::shared_ptr<State> owner, Token&& token) {
         }
       },
       token, std::move(owner));
+}
+
+// Throws operation_aborted when the calling coroutine has been stopped. A stop lands as a
+// cancellation posted to the task's strand; a wake-up posted after it must not let the task
+// act as if it had not been stopped.
+asio::awaitable<void> throw_if_stopped();
+
+// Waits on `owner` (as async_pass) and then makes sure the caller was not stopped meanwhile.
+template <typename State>
+asio::awaitable<void> pass(std::shared_ptr<State> owner) {
+  co_await async_pass(std::move(owner), asio::use_awaitable);
+  co_await throw_if_stopped();
 }
 
 }  // namespace vantrel::async::detail

@@ -1,0 +1,17 @@
+#include "async/sleep.hpp"
+
+#include <asio/steady_timer.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
+
+#include "async/waiters.hpp"
+
+namespace vantrel::async {
+
+asio::awaitable<void> sleep_for(Duration duration) {
+  asio::steady_timer timer(co_await asio::this_coro::executor, duration);
+  co_await timer.async_wait(asio::use_awaitable);
+  co_await detail::throw_if_stopped();
+}
+
+}  // namespace vantrel::async

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <asio/any_io_executor.hpp>
+#include <asio/awaitable.hpp>
+#include <memory>
+
+namespace vantrel::async {
+
+namespace detail {
+struct TaskState;
+}
+
+// Handle of a detached task. `stop()` ends the task at its next waiting point and returns at
+// once; nobody waits for a stopped task. Dropping the handle leaves the task running.
+class TaskHandle {
+public:
+  explicit TaskHandle(std::shared_ptr<detail::TaskState> state) : state_(std::move(state)) {}
+
+  void stop() const;
+
+  // True once the task's body has returned, thrown or been stopped.
+  bool finished() const;
+
+private:
+  std::shared_ptr<detail::TaskState> state_;
+};
+
+// Runs `body` as a task of its own on `executor`. The task runs on a strand of its own, so its
+// steps never overlap and a stop is delivered between them. Whatever the body throws ends the
+// task and goes no further.
+TaskHandle spawn_task(const asio::any_io_executor& executor, asio::awaitable<void> body);
+
+}  // namespace vantrel::async

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <asio/any_io_executor.hpp>
+#include <asio/awaitable.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/strand.hpp>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <future>
+#include <stdexcept>
+#include <thread>
+
+namespace vantrel::testing {
+
+// Runs one coroutine on the runtime and blocks the test until it ends; its exception, if any,
+// is rethrown here. A coroutine still running after `limit` fails the test loudly.
+template <typename T>
+T run_to_end(const asio::any_io_executor& executor, asio::awaitable<T> work,
+             std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  auto promise = std::make_shared<std::promise<T>>();
+  auto future = promise->get_future();
+  asio::co_spawn(asio::make_strand(executor), std::move(work),
+                 [promise](std::exception_ptr error, auto... value) {
+                   if (error) {
+                     promise->set_exception(error);
+                   } else if constexpr (sizeof...(value) == 1) {
+                     promise->set_value(std::move(value)...);
+                   } else {
+                     promise->set_value();
+                   }
+                 });
+  if (future.wait_for(limit) != std::future_status::ready) {
+    throw std::runtime_error("the coroutine did not end in time");
+  }
+  return future.get();
+}
+
+// Polls `condition` until it holds; false when `limit` passes first.
+inline bool eventually(const std::function<bool()>& condition,
+                       std::chrono::milliseconds limit = std::chrono::seconds(3)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+}  // namespace vantrel::testing

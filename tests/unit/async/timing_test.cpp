@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <asio/this_coro.hpp>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "async/periodic_timer.hpp"
+#include "async/sleep.hpp"
+#include "async/task.hpp"
+#include "async/worker_threads.hpp"
+#include "fakes/task_runner.hpp"
+
+namespace vantrel::async {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing::eventually;
+using testing::run_to_end;
+
+class TimingTest : public ::testing::Test {
+protected:
+  void SetUp() override { workers_.start(); }
+  // Declared before the workers, so that a task still running at the end never outlives it.
+  std::atomic<int> steps_{0};
+  WorkerThreads workers_{2};
+};
+
+asio::awaitable<Clock::duration> time_first_tick(Duration period) {
+  PeriodicTimer timer(co_await asio::this_coro::executor, period);
+  const auto start = Clock::now();
+  co_await timer.tick();
+  co_return Clock::now() - start;
+}
+
+TEST_F(TimingTest, APeriodicTimerTicksOnceAtOnce) {
+  EXPECT_LT(run_to_end(workers_.executor(), time_first_tick(10s)), 1s);
+}
+
+// Falls behind by about five periods, then counts the ticks that come without waiting.
+asio::awaitable<int> ticks_after_falling_behind() {
+  PeriodicTimer timer(co_await asio::this_coro::executor, 20ms);
+  co_await timer.tick();
+  co_await sleep_for(105ms);
+  int burst = 0;
+  for (;;) {
+    const auto before = Clock::now();
+    co_await timer.tick();
+    if (Clock::now() - before > 10ms) break;
+    ++burst;
+  }
+  co_return burst;
+}
+
+TEST_F(TimingTest, APeriodicTimerThatFellBehindFiresItsMissedTicksInABurst) {
+  EXPECT_EQ(run_to_end(workers_.executor(), ticks_after_falling_behind()), 5);
+}
+
+asio::awaitable<int> answer_after(Duration delay, int answer) {
+  co_await sleep_for(delay);
+  co_return answer;
+}
+
+asio::awaitable<std::optional<int>> race(Duration work, Duration limit) {
+  co_return co_await within(limit, answer_after(work, 42));
+}
+
+TEST_F(TimingTest, WorkWithinItsLimitGivesItsResult) {
+  EXPECT_EQ(run_to_end(workers_.executor(), race(1ms, 5s)), 42);
+}
+
+TEST_F(TimingTest, WorkPastItsLimitGivesNoneWithoutWaitingForTheWork) {
+  const auto start = Clock::now();
+  EXPECT_EQ(run_to_end(workers_.executor(), race(1h, 10ms)), std::nullopt);
+  EXPECT_LT(Clock::now() - start, 5s);
+}
+
+asio::awaitable<void> count_forever(std::atomic<int>& steps) {
+  for (;;) {
+    ++steps;
+    co_await sleep_for(1ms);
+  }
+}
+
+TEST_F(TimingTest, AStoppedTaskEndsAtItsNextWaitingPoint) {
+  const auto task = spawn_task(workers_.executor(), count_forever(steps_));
+  ASSERT_TRUE(eventually([&] { return steps_ > 3; }));
+  task.stop();
+  ASSERT_TRUE(eventually([&] { return task.finished(); }));
+  const int at_stop = steps_;
+  std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(steps_, at_stop);
+}
+
+TEST_F(TimingTest, ADroppedHandleLeavesTheTaskRunning) {
+  spawn_task(workers_.executor(), count_forever(steps_));
+  const int seen = steps_;
+  EXPECT_TRUE(eventually([&] { return steps_ > seen + 3; }));
+}
+
+}  // namespace
+}  // namespace vantrel::async
