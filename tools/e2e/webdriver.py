@@ -77,6 +77,12 @@ class Session:
     def navigate(self, url):
         self._request("POST", f"/session/{self.id}/url", {"url": url})
 
+    def wait_for_page(self):
+        """Waits until the current page has loaded and has its bridge; returns its address."""
+        return self.run("const done = arguments[0]; const wait = () =>"
+                        " document.readyState === 'complete' && window.__VANTREL_IPC__"
+                        " ? done(location.href) : setTimeout(wait, 50); wait();")
+
     def windows(self):
         return self._request("GET", f"/session/{self.id}/window/handles")
 
@@ -94,3 +100,13 @@ class Session:
         except subprocess.TimeoutExpired:
             self.driver.kill()
         self.log.close()
+
+
+def wait_for(predicate, timeout=10):
+    """Polls predicate until it holds or the time is up; returns whether it held."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if predicate():
+            return True
+        time.sleep(0.1)
+    return False

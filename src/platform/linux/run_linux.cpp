@@ -2,11 +2,12 @@
 
 #include "app/startup.hpp"
 #include "platform/linux/gtk/gtk_shell.hpp"
+#include "platform/linux/tray/status_notifier_tray.hpp"
 
 namespace vantrel {
 
 int run() {
-  platform::GtkShell shell{nullptr};
+  platform::GtkShell shell{&platform::linux_tray::create_status_notifier_tray};
   return app::run_application(shell);
 }
 

@@ -10,7 +10,7 @@ import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
-from webdriver import Session  # noqa: E402
+from webdriver import Session, wait_for  # noqa: E402
 
 APP = None
 
@@ -39,15 +39,6 @@ def fake_url_handler(home):
     return record, {"XDG_DATA_HOME": str(home / "data"), "XDG_CONFIG_HOME": str(config)}
 
 
-def wait_for(predicate, timeout=10):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.1)
-    return False
-
-
 class TheBridgeCarriesCommandsFromThePackagedPage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -55,9 +46,7 @@ class TheBridgeCarriesCommandsFromThePackagedPage(unittest.TestCase):
         cls.opened, xdg = fake_url_handler(cls.home)
         cls.log = cls.home / "app.log"
         cls.session = Session(APP, cls.log, env={**os.environ, **xdg})
-        ready = "const done = arguments[0]; const wait = () => document.readyState === 'complete'" \
-                " && window.__VANTREL_IPC__ ? done(location.href) : setTimeout(wait, 50); wait();"
-        cls.href = cls.session.run(ready)
+        cls.href = cls.session.wait_for_page()
 
     @classmethod
     def tearDownClass(cls):
