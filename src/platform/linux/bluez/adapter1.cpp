@@ -1,0 +1,42 @@
+#include "platform/linux/bluez/adapter1.hpp"
+
+#include <vector>
+
+#include "platform/linux/bluez/bus_properties.hpp"
+
+namespace vantrel::platform::bluez {
+
+asio::awaitable<Outcome<Done>> Adapter1::set_discovery_filter(const ble::ScanFilter& filter) {
+  PropertyMap arguments{{"Transport", sdbus::Variant(std::string("le"))}};
+  if (!filter.services.empty()) {
+    std::vector<std::string> uuids;
+    for (const auto& uuid : filter.services) uuids.push_back(uuid.to_string());
+    arguments.emplace("UUIDs", sdbus::Variant(uuids));
+  }
+  co_return co_await call_method<Done>(
+      bus_, {path_, adapter_interface, "SetDiscoveryFilter"},
+      [&arguments](sdbus::MethodCall& call) { call << arguments; }, no_reply_value);
+}
+
+asio::awaitable<Outcome<Done>> Adapter1::start_discovery() {
+  co_return co_await call("StartDiscovery");
+}
+
+asio::awaitable<Outcome<Done>> Adapter1::stop_discovery() {
+  co_return co_await call("StopDiscovery");
+}
+
+asio::awaitable<Outcome<std::string>> Adapter1::address() {
+  co_return co_await get_property<std::string>(bus_, path_, adapter_interface, "Address");
+}
+
+std::optional<bool> Adapter1::powered_change(const PropertyMap& changed) {
+  return property<bool>(changed, "Powered");
+}
+
+asio::awaitable<Outcome<Done>> Adapter1::call(const char* method) {
+  co_return co_await call_method<Done>(bus_, {path_, adapter_interface, method}, no_arguments,
+                                       no_reply_value);
+}
+
+}  // namespace vantrel::platform::bluez

@@ -1,0 +1,63 @@
+#include "platform/linux/bluez/object_tree.hpp"
+
+#include "platform/linux/bluez/gatt_characteristic1.hpp"
+
+namespace vantrel::platform::bluez {
+namespace {
+
+const PropertyMap* interface_of(const InterfaceMap& interfaces, const char* name) {
+  const auto found = interfaces.find(name);
+  return found == interfaces.end() ? nullptr : &found->second;
+}
+
+std::optional<ble::Uuid> service_uuid(const ManagedObjects& objects, const PropertyMap& chrc) {
+  const auto service_path = property<sdbus::ObjectPath>(chrc, "Service");
+  if (!service_path) return std::nullopt;
+  const auto service = objects.find(*service_path);
+  if (service == objects.end()) return std::nullopt;
+  const auto* properties = interface_of(service->second, gatt_service_interface);
+  const auto text = properties ? property<std::string>(*properties, "UUID") : std::nullopt;
+  return text ? ble::Uuid::parse(*text) : std::nullopt;
+}
+
+}  // namespace
+
+std::vector<ble::AdapterHandle> adapters_in(const ManagedObjects& objects) {
+  std::vector<ble::AdapterHandle> adapters;
+  for (const auto& [path, interfaces] : objects) {
+    if (interface_of(interfaces, adapter_interface)) adapters.push_back({adapter_name(path)});
+  }
+  return adapters;
+}
+
+std::vector<ble::PeripheralHandle> peripherals_in(const ManagedObjects& objects,
+                                                  const ble::AdapterHandle& adapter) {
+  const auto parent = adapter_path(adapter);
+  std::vector<ble::PeripheralHandle> peripherals;
+  for (const auto& [path, interfaces] : objects) {
+    const auto* device = interface_of(interfaces, device_interface);
+    const auto of_adapter = device_of_path(parent, path);
+    if (!device || !of_adapter || !of_adapter->is_device_itself) continue;
+    const auto text = property<std::string>(*device, "Address");
+    const auto address = text ? parse_address(*text) : std::nullopt;
+    if (address) peripherals.push_back({adapter, *address});
+  }
+  return peripherals;
+}
+
+std::vector<CharacteristicObject> characteristics_in(const ManagedObjects& objects,
+                                                     const std::string& device_path) {
+  std::vector<CharacteristicObject> found;
+  for (const auto& [path, interfaces] : objects) {
+    const auto* chrc = interface_of(interfaces, gatt_characteristic_interface);
+    if (!chrc || !path.starts_with(device_path + "/")) continue;
+    const auto service = service_uuid(objects, *chrc);
+    if (!service) continue;
+    if (auto characteristic = GattCharacteristic1::read(path, *chrc, *service)) {
+      found.push_back({path, *characteristic});
+    }
+  }
+  return found;
+}
+
+}  // namespace vantrel::platform::bluez

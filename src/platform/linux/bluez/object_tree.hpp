@@ -1,0 +1,50 @@
+#pragma once
+
+// BlueZ's object tree (ObjectManager.GetManagedObjects at "/") and what the central reads from
+// it: adapters, the devices of an adapter, the characteristics of a device. Every question asks
+// BlueZ again, so answers are never stale and a BlueZ that went away is an error at once.
+
+#include <asio/awaitable.hpp>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ble/central.hpp"
+#include "platform/linux/bluez/bluez_call.hpp"
+#include "platform/linux/bluez/property_map.hpp"
+
+namespace vantrel::platform::bluez {
+
+using ManagedObjects = std::map<sdbus::ObjectPath, InterfaceMap>;
+
+template <typename T>
+asio::awaitable<Outcome<T>> read_object_tree(BusConnection& bus,
+                                             std::function<T(const ManagedObjects&)> pick) {
+  co_return co_await call_method<T>(
+      bus, {"/", object_manager_interface, "GetManagedObjects"}, no_arguments,
+      [pick = std::move(pick)](sdbus::MethodReply& reply) {
+        ManagedObjects objects;
+        reply >> objects;
+        return pick(objects);
+      });
+}
+
+// Objects with Adapter1, ordered by object path.
+std::vector<ble::AdapterHandle> adapters_in(const ManagedObjects& objects);
+
+// Device1 objects of the adapter whose Address can be read, ordered by object path.
+std::vector<ble::PeripheralHandle> peripherals_in(const ManagedObjects& objects,
+                                                  const ble::AdapterHandle& adapter);
+
+struct CharacteristicObject {
+  std::string path;
+  ble::Characteristic characteristic;
+};
+
+// GattCharacteristic1 objects below the device, each with the UUID of its GattService1, ordered
+// by object path (which is BlueZ's handle order).
+std::vector<CharacteristicObject> characteristics_in(const ManagedObjects& objects,
+                                                     const std::string& device_path);
+
+}  // namespace vantrel::platform::bluez

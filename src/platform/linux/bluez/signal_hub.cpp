@@ -1,0 +1,244 @@
+#include "platform/linux/bluez/signal_hub.hpp"
+
+#include <algorithm>
+
+#include "platform/linux/bluez/adapter1.hpp"
+#include "platform/linux/bluez/bluez_names.hpp"
+#include "platform/linux/bluez/device1.hpp"
+#include "platform/linux/bluez/gatt_characteristic1.hpp"
+
+namespace vantrel::platform::bluez {
+namespace {
+
+using ble::AdapterEvent;
+using ble::AdapterEventKind;
+
+bool is_below(const std::string& path, const std::string& parent) {
+  return path.size() > parent.size() + 1 && path.starts_with(parent) && path[parent.size()] == '/';
+}
+
+bool has(const std::vector<std::string>& interfaces, const char* name) {
+  return std::find(interfaces.begin(), interfaces.end(), name) != interfaces.end();
+}
+
+std::vector<std::string> names_of(const InterfaceMap& interfaces) {
+  std::vector<std::string> names;
+  for (const auto& [name, properties] : interfaces) names.push_back(name);
+  return names;
+}
+
+bool has_gatt_object(const std::vector<std::string>& interfaces) {
+  return has(interfaces, gatt_service_interface) || has(interfaces, gatt_characteristic_interface) ||
+         has(interfaces, "org.bluez.GattDescriptor1");
+}
+
+// Pushes what `items_for(listener path)` gives to each listener; a listener whose reader is
+// gone is dropped.
+template <typename List, typename ItemsFor>
+void deliver(List& listeners, ItemsFor items_for) {
+  for (auto it = listeners.begin(); it != listeners.end();) {
+    bool reader_there = true;
+    for (auto& item : items_for(it->path)) reader_there = it->sender.push(std::move(item));
+    it = reader_there ? std::next(it) : listeners.erase(it);
+  }
+}
+
+// Dropping a listener's sender ends its stream.
+template <typename List, typename Predicate>
+void end_where(List& listeners, Predicate ends) {
+  listeners.remove_if([&](const auto& listener) { return ends(listener.path); });
+}
+
+// The adapter event an object appearing or vanishing under one of the adapter's devices means:
+// the device itself (`device_kind`), or its GATT database changing.
+std::vector<AdapterEvent> object_event(const std::string& adapter, const std::string& path,
+                                       const std::vector<std::string>& interfaces,
+                                       AdapterEventKind device_kind) {
+  const auto device = device_of_path(adapter, path);
+  if (!device) return {};
+  if (device->is_device_itself && has(interfaces, device_interface)) {
+    return {AdapterEvent{.kind = device_kind, .peripheral = device->address}};
+  }
+  if (!device->is_device_itself && has_gatt_object(interfaces)) {
+    return {AdapterEvent{.kind = AdapterEventKind::services_modified,
+                         .peripheral = device->address}};
+  }
+  return {};
+}
+
+}  // namespace
+
+ble::AdapterEvents SignalHub::open_adapter_events(const std::string& adapter_path) {
+  auto stream = async::make_stream<AdapterEvent>();
+  std::lock_guard lock(mutex_);
+  sweep();
+  adapter_listeners_.push_back({adapter_path, stream.sender});
+  return std::move(stream.receiver);
+}
+
+ble::Notifications SignalHub::open_notifications(const std::string& device_path) {
+  auto stream = async::make_stream<ble::Notification>();
+  std::lock_guard lock(mutex_);
+  sweep();
+  notification_listeners_.push_back({device_path, stream.sender});
+  return std::move(stream.receiver);
+}
+
+async::StreamReceiver<DeviceChange> SignalHub::watch_device(const std::string& device_path) {
+  auto stream = async::make_stream<DeviceChange>();
+  std::lock_guard lock(mutex_);
+  sweep();
+  device_watches_.push_back({device_path, stream.sender});
+  return std::move(stream.receiver);
+}
+
+void SignalHub::add_subscription(const std::string& characteristic_path, const ble::Uuid& uuid) {
+  std::lock_guard lock(mutex_);
+  subscriptions_.insert_or_assign(characteristic_path, uuid);
+}
+
+void SignalHub::remove_subscription(const std::string& characteristic_path) {
+  std::lock_guard lock(mutex_);
+  subscriptions_.erase(characteristic_path);
+}
+
+void SignalHub::interfaces_added(sdbus::Message& signal) noexcept {
+  try {
+    sdbus::ObjectPath path;
+    InterfaceMap interfaces;
+    signal >> path >> interfaces;
+    const auto names = names_of(interfaces);
+    std::lock_guard lock(mutex_);
+    deliver(adapter_listeners_, [&](const std::string& adapter) {
+      return object_event(adapter, path, names, AdapterEventKind::discovered);
+    });
+  } catch (...) {
+  }
+}
+
+void SignalHub::interfaces_removed(sdbus::Message& signal) noexcept {
+  try {
+    sdbus::ObjectPath path;
+    std::vector<std::string> interfaces;
+    signal >> path >> interfaces;
+    std::lock_guard lock(mutex_);
+    object_removed(path, interfaces);
+  } catch (...) {
+  }
+}
+
+void SignalHub::properties_changed(sdbus::Message& signal) noexcept {
+  try {
+    std::string interface;
+    PropertyMap changed;
+    std::vector<std::string> invalidated;
+    signal >> interface >> changed >> invalidated;
+    const std::string path = signal.getPath();
+    std::lock_guard lock(mutex_);
+    if (interface == device_interface) {
+      device_changed(path, changed, invalidated);
+    } else if (interface == gatt_characteristic_interface) {
+      characteristic_changed(path, changed);
+    } else if (const auto powered = interface == adapter_interface
+                                        ? Adapter1::powered_change(changed)
+                                        : std::nullopt) {
+      deliver(adapter_listeners_, [&](const std::string& adapter) {
+        return adapter == path ? std::vector{AdapterEvent{.kind = AdapterEventKind::state_update,
+                                                          .powered = powered}}
+                               : std::vector<AdapterEvent>{};
+      });
+    }
+  } catch (...) {
+  }
+}
+
+void SignalHub::owner_changed(sdbus::Message& signal) noexcept {
+  try {
+    std::string name, old_owner, new_owner;
+    signal >> name >> old_owner >> new_owner;
+    if (!new_owner.empty()) return;
+    std::lock_guard lock(mutex_);
+    bluez_gone();
+  } catch (...) {
+  }
+}
+
+void SignalHub::bus_lost() noexcept {
+  std::lock_guard lock(mutex_);
+  bluez_gone();
+}
+
+void SignalHub::device_changed(const std::string& path, const PropertyMap& changed,
+                               const std::vector<std::string>& invalidated) {
+  deliver(adapter_listeners_, [&](const std::string& adapter) {
+    const auto device = device_of_path(adapter, path);
+    if (!device || !device->is_device_itself) return std::vector<AdapterEvent>{};
+    return Device1::events_for_changes(device->address, changed, invalidated);
+  });
+  const DeviceChange change{property<bool>(changed, "Connected"),
+                            property<bool>(changed, "ServicesResolved")};
+  if (change.connected || change.services_resolved) {
+    deliver(device_watches_, [&](const std::string& device) {
+      return device == path ? std::vector{change} : std::vector<DeviceChange>{};
+    });
+  }
+  // BlueZ ends every notification session of a link that goes down.
+  if (change.connected == false || change.services_resolved == false) {
+    drop_subscriptions_below(path);
+  }
+}
+
+void SignalHub::characteristic_changed(const std::string& path, const PropertyMap& changed) {
+  const auto subscription = subscriptions_.find(path);
+  if (subscription == subscriptions_.end()) return;
+  if (const auto value = GattCharacteristic1::value_change(changed)) {
+    deliver(notification_listeners_, [&](const std::string& device) {
+      return is_below(path, device)
+                 ? std::vector{ble::Notification{subscription->second, *value}}
+                 : std::vector<ble::Notification>{};
+    });
+  }
+  if (!GattCharacteristic1::notifying_stopped(changed)) return;
+  // The link is still up (a link going down drops the subscriptions first): the peripheral or
+  // BlueZ ended notifications, and once none is left the streams of that device end.
+  subscriptions_.erase(subscription);
+  end_where(notification_listeners_, [&](const std::string& device) {
+    return is_below(path, device) &&
+           std::none_of(subscriptions_.begin(), subscriptions_.end(),
+                        [&](const auto& entry) { return is_below(entry.first, device); });
+  });
+}
+
+void SignalHub::object_removed(const std::string& path, const std::vector<std::string>& interfaces) {
+  deliver(adapter_listeners_, [&](const std::string& adapter) {
+    return object_event(adapter, path, interfaces, AdapterEventKind::updated);
+  });
+  if (has(interfaces, adapter_interface)) {
+    end_where(adapter_listeners_, [&](const std::string& adapter) { return adapter == path; });
+    end_where(device_watches_, [&](const std::string& device) { return is_below(device, path); });
+  }
+  if (has(interfaces, device_interface)) {
+    end_where(device_watches_, [&](const std::string& device) { return device == path; });
+  }
+  subscriptions_.erase(path);
+  drop_subscriptions_below(path);
+}
+
+void SignalHub::drop_subscriptions_below(const std::string& path) {
+  std::erase_if(subscriptions_, [&](const auto& entry) { return is_below(entry.first, path); });
+}
+
+void SignalHub::bluez_gone() {
+  adapter_listeners_.clear();
+  device_watches_.clear();
+  subscriptions_.clear();
+}
+
+void SignalHub::sweep() {
+  const auto gone = [](const auto& listener) { return listener.sender.receiver_gone(); };
+  adapter_listeners_.remove_if(gone);
+  notification_listeners_.remove_if(gone);
+  device_watches_.remove_if(gone);
+}
+
+}  // namespace vantrel::platform::bluez
