@@ -89,8 +89,10 @@ def item_properties(bus, item):
 
 
 def menu_entries(bus, item):
+    """Opens the item's menu as a panel does: asks whether it needs refreshing, then reads it."""
     menu_path = item_object(bus, item).Get(ITEM_INTERFACE, "Menu", dbus_interface=PROPERTIES)
     menu = bus.get_object(item[:item.index("/")], menu_path, introspect=False)
+    menu.AboutToShow(0, dbus_interface=MENU_INTERFACE)
     _, (_, _, children) = menu.GetLayout(0, -1, dbus.Array([], signature="s"),
                                          dbus_interface=MENU_INTERFACE)
     entries = []

@@ -1,6 +1,7 @@
 #include "platform/linux/tray/dbus_menu.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 #include <utility>
 
