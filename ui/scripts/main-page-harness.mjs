@@ -85,17 +85,24 @@ export async function launchChromium(contextOptions = {}) {
  * events with `__fakeBridge.send(event, payload)`.
  */
 export function installFakeBridge() {
-  const now = Date.now();
-  const devices = [
-    { id: 'C4:7F:21:9A:03:5E', name: 'Vantrel Phone', rssi: -48, has_heart_rate_service: true, is_connected: false, last_seen_ms: now },
-    { id: 'E1:22:6B:40:9C:11', name: 'Polar H10 8C2F41', rssi: -62, has_heart_rate_service: true, is_connected: false, last_seen_ms: now - 4200 },
-    { id: 'F0:13:AC:77:21:B8', name: '', rssi: -81, has_heart_rate_service: true, is_connected: false, last_seen_ms: now - 12600 },
+  // Seen moments ago, as a scan that keeps refreshing its table would report them.
+  const sightings = [
+    { id: 'C4:7F:21:9A:03:5E', name: 'Vantrel Phone', rssi: -48, ago: 0 },
+    { id: 'E1:22:6B:40:9C:11', name: 'Polar H10 8C2F41', rssi: -62, ago: 1400 },
+    { id: 'F0:13:AC:77:21:B8', name: '', rssi: -81, ago: 6200 },
   ];
+  const devices = () =>
+    sightings.map(({ ago, ...device }) => ({
+      ...device,
+      has_heart_rate_service: true,
+      is_connected: false,
+      last_seen_ms: Date.now() - ago,
+    }));
   const listeners = new Map();
   let finishConnect = () => {};
   const answers = {
-    start_scan: () => devices,
-    get_devices: () => devices,
+    start_scan: devices,
+    get_devices: devices,
     stop_scan: () => true,
     connect_device: ({ deviceId }) =>
       new Promise((resolve) => {

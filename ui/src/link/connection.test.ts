@@ -2,6 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { NO_BRIDGE_MESSAGE } from '../native/commands';
 import { EVENTS } from '../native/records';
 import { LinkController } from './LinkController';
+import { MALFORMED_RESULT_PREFIX } from './linkCommands';
 import { deferred } from './testing/fakeBridge';
 import { device, disconnected, subscribed } from './testing/devices';
 import { linkWithFakeBridge, settle } from './testing/linkFixture';
@@ -90,6 +91,26 @@ describe('connecting', () => {
     });
     expect(state().lastError).toBe('连接失败: timed out');
     expect(bridge.calls('read_battery')).toHaveLength(0);
+  });
+
+  it('treats answers of another shape as failures', async () => {
+    const { bridge, link, state } = listedLink();
+    bridge.answer('connect_device', () => 'Subscribed');
+    await link.connectDevice(device('AA'));
+    expect(state().connection).toEqual({
+      state: 'Failed',
+      device_id: 'AA',
+      message: `${MALFORMED_RESULT_PREFIX}connect_device`,
+    });
+
+    bridge
+      .answer('connect_device', (args) => subscribed(String(args.deviceId)))
+      .answer('read_battery', () => ({ level: '80%' }))
+      .answer('read_device_info', () => ({ manufacturer: 'Vantrel', model: null }));
+    await link.connectDevice(device('AA'));
+    expect(state().battery).toBeNull();
+    expect(state().lastError).toBe(`${MALFORMED_RESULT_PREFIX}read_battery`);
+    expect(state().deviceInfo).toEqual({ ...info, device_id: '', model: '', sensor_location: '', firmware: '' });
   });
 
   it('clears the readings of the previous link when it starts', async () => {

@@ -32,7 +32,7 @@ export function MainView() {
   const view: WorkspaceView = settingsOpen ? 'settings' : isLive ? 'monitor' : 'connection';
 
   return (
-    <div className={settingsOpen ? 'app-shell settings-mode' : 'app-shell'} data-view={view}>
+    <div className={settingsOpen ? 'app-shell settings-mode' : 'app-shell'}>
       {!settingsOpen && (
         <Toolbar
           update={update}

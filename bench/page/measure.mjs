@@ -1,0 +1,143 @@
+// The main page's two budgets: the weight of the built page after Brotli (as the executable
+// embeds it), and the page's own work per new heart-rate sample while the chart holds 60 samples,
+// measured in headless Chromium with a fake bridge.
+//
+//   node bench/page/measure.mjs
+
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import {
+  UI_DIR,
+  buildPage,
+  installFakeBridge,
+  launchChromium,
+  minuteOfSamples,
+  publishManifest,
+  servePage,
+} from '../../ui/scripts/main-page-harness.mjs';
+
+const SIZE_BUDGET_BYTES = 100 * 1024;
+const ROUNDS = 5;
+const SAMPLES_PER_ROUND = 300;
+const CHART_PATH_REPEATS = 20_000;
+const DEVICE_ID = 'E1:22:6B:40:9C:11';
+
+/** Brotli at the quality and window the executable's embedding uses. */
+function brotliSize(file) {
+  const compressed = spawnSync('brotli', ['-c', '-q', '11', '-w', '22', file], { maxBuffer: 1 << 26 });
+  if (compressed.status !== 0) throw new Error(`brotli failed on ${file}`);
+  return compressed.stdout.length;
+}
+
+function pageWeight(dist) {
+  const files = ['index.html', ...readdirSync(join(dist, 'assets')).map((name) => join('assets', name))];
+  return files.map((file) => ({ file, raw: readFileSync(join(dist, file)).length, brotli: brotliSize(join(dist, file)) }));
+}
+
+/** The chart's geometry module as plain JavaScript, to time the path alone in the browser. */
+async function chartGeometryModule() {
+  const { transformWithOxc } = await import(join(UI_DIR, 'node_modules/vite/dist/node/index.js'));
+  const file = join(UI_DIR, 'src/chart/chartGeometry.ts');
+  return (await transformWithOxc(readFileSync(file, 'utf8'), file)).code;
+}
+
+async function liveMonitor(context, url) {
+  const page = await context.newPage();
+  await page.addInitScript(installFakeBridge);
+  await publishManifest(page, { version: '0.0.1' });
+  await page.goto(url);
+  await page.getByRole('button', { name: '查找附近的蓝牙设备' }).click();
+  await page.locator('.device-row').nth(1).getByRole('button', { name: '连接' }).click();
+  await page.evaluate(() => window.__fakeBridge.finishConnect());
+  await page.waitForSelector('.monitor');
+  await page.evaluate((samples) => samples.forEach((s) => window.__fakeBridge.send('ble://heart-rate', s)), minuteOfSamples(DEVICE_ID));
+  await page.waitForTimeout(1000);
+  return page;
+}
+
+/**
+ * Per sample, averaged over a round (the browser's clock is too coarse for one sample):
+ * controller = the event handled, views only marked stale; full = the event, the render with the
+ * chart path, the commit, and the style and layout it causes.
+ */
+function measureRound({ samples }) {
+  const send = (sample) => window.__fakeBridge.send('ble://heart-rate', sample);
+  const flush = () => new Promise((resolve) => queueMicrotask(resolve));
+  return (async () => {
+    let start = performance.now();
+    for (const sample of samples) send(sample);
+    const controller = (performance.now() - start) / samples.length;
+    await flush();
+    document.body.offsetHeight;
+
+    start = performance.now();
+    for (const sample of samples) {
+      send(sample);
+      await flush();
+      document.body.offsetHeight;
+    }
+    const full = (performance.now() - start) / samples.length;
+    return { controller, full };
+  })();
+}
+
+async function measureWork(context, url, geometry) {
+  const page = await liveMonitor(context, url);
+  const rounds = [];
+  for (let round = 0; round < ROUNDS; round++) {
+    const samples = minuteOfSamples(DEVICE_ID, SAMPLES_PER_ROUND, Date.now() + 1000);
+    rounds.push(await page.evaluate(measureRound, { samples }));
+  }
+  await page.addScriptTag({ type: 'module', content: `${geometry}\nwindow.__chartGeometry = { INITIAL_RANGE, easeRange, chartPoints, linePath };` });
+  const chartPath = await page.evaluate(({ repeats, samples }) => {
+    const { INITIAL_RANGE, easeRange, chartPoints, linePath } = window.__chartGeometry;
+    let range = INITIAL_RANGE;
+    let length = 0;
+    const start = performance.now();
+    for (let i = 0; i < repeats; i++) {
+      range = easeRange(range, samples);
+      length += linePath(chartPoints(samples, range)).length;
+    }
+    return { perSample: (performance.now() - start) / repeats, pathLength: length / repeats };
+  }, { repeats: CHART_PATH_REPEATS, samples: minuteOfSamples(DEVICE_ID) });
+  // One move plus one curve segment per further point.
+  const chartPoints = await page.evaluate(() => document.querySelector('.trend-line').getAttribute('d').split('C').length);
+  await page.close();
+  return { rounds, chartPath, chartPoints };
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const ms = (value) => `${value.toFixed(3)} ms`;
+
+async function main() {
+  const dist = mkdtempSync(join(tmpdir(), 'main-page-bench-'));
+  buildPage(dist);
+  const weight = pageWeight(dist);
+  const server = await servePage(dist);
+  const browser = await launchChromium();
+  let work;
+  try {
+    work = await measureWork(browser.context, server.url, await chartGeometryModule());
+  } finally {
+    await browser.close();
+    await server.close();
+    rmSync(dist, { recursive: true, force: true });
+  }
+
+  console.log('\nPage weight (Brotli, quality 11, window 22):');
+  for (const { file, raw, brotli } of weight) console.log(`  ${file.padEnd(32)} ${String(raw).padStart(8)} B -> ${String(brotli).padStart(7)} B`);
+  const total = weight.reduce((sum, file) => sum + file.brotli, 0);
+  console.log(`  total ${(total / 1024).toFixed(1)} KB of ${SIZE_BUDGET_BYTES / 1024} KB ${total <= SIZE_BUDGET_BYTES ? '(within budget)' : '(OVER BUDGET)'}`);
+
+  const controller = median(work.rounds.map((round) => round.controller));
+  const full = median(work.rounds.map((round) => round.full));
+  console.log(`\nPage work per new sample, chart holding 60 samples (${work.chartPoints} points drawn), median of ${ROUNDS} rounds of ${SAMPLES_PER_ROUND}:`);
+  console.log(`  controller update                      ${ms(controller)}`);
+  console.log(`  chart path (range, points, path text)  ${ms(work.chartPath.perSample)}`);
+  console.log(`  render, commit, style and layout       ${ms(full - controller)}`);
+  console.log(`  total                                  ${ms(full)}`);
+}
+
+await main();
