@@ -13,7 +13,6 @@
 #include "displays/tray_menu.hpp"
 #include "displays/tray_setup.hpp"
 #include "displays/tray_visibility_command.hpp"
-#include "package/window_config.hpp"
 
 namespace vantrel::app {
 namespace {
@@ -27,8 +26,7 @@ Command not_yet_available(std::string_view name) {
 
 }  // namespace
 
-int run_application(shell::Shell& shell) {
-  auto config = package::packaged_app_config();
+int run_application(shell::Shell& shell, shell::AppConfig config) {
   const auto default_icon = config.default_window_icon;
   ShellEventSink events{shell};
   displays::TrayIndicator tray{shell, events, default_icon};

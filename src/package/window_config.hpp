@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shell/app_config.hpp"
 #include "shell/image.hpp"
 #include "shell/window.hpp"
 
@@ -11,9 +10,5 @@ shell::WindowSpec main_window_spec();
 
 // The 16 by 16 default window icon every window gets and the tray starts with.
 shell::RgbaImage default_window_icon();
-
-// Everything the shell needs to build the application, with the page served from the
-// executable.
-shell::AppConfig packaged_app_config();
 
 }  // namespace vantrel::package
