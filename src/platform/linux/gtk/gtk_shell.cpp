@@ -48,6 +48,7 @@ GtkShell::GtkShell(TrayFactory tray_factory) : tray_factory_(std::move(tray_fact
 
 GtkShell::~GtkShell() {
   windows_.clear();
+  std::lock_guard lock(trays_mutex_);
   trays_.clear();
 }
 
@@ -214,11 +215,13 @@ Result<shell::TrayIcon*> GtkShell::create_tray(const shell::TraySpec& spec) {
   });
   if (!tray) return std::move(tray).error();
   shell::TrayIcon* raw = tray->get();
+  std::lock_guard lock(trays_mutex_);
   trays_.emplace(spec.id, std::move(*tray));
   return raw;
 }
 
 shell::TrayIcon* GtkShell::find_tray(std::string_view id) {
+  std::lock_guard lock(trays_mutex_);
   const auto found = trays_.find(id);
   return found == trays_.end() ? nullptr : found->second.get();
 }

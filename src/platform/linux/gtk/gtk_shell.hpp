@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/linux/gtk/gobject_ref.hpp"
@@ -65,6 +66,8 @@ private:
   GObjectRef<JSCContext> reply_context_;  // one for every reply value: a fresh one per reply
                                           // crashes WebKit after a few hundred calls
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
+  // Bluetooth tasks look the tray up from their own threads.
+  mutable std::mutex trays_mutex_;
   std::map<std::string, std::unique_ptr<shell::TrayIcon>, std::less<>> trays_;
   bool built_ = false;
   int exit_status_ = 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/reply_envelope.hpp"
 #include "platform/linux/gtk/ui_thread.hpp"
 
 namespace vantrel::platform {
@@ -16,13 +17,13 @@ public:
 
   ~PendingReply() {
     if (!answered_.exchange(true)) {
-      deliver(reply_envelope(Error{"the request ended without an answer"}));
+      deliver(app::reply_envelope(Error{"the request ended without an answer"}));
     }
   }
 
   void answer(const Result<Json>& result) {
     if (answered_.exchange(true)) return;
-    deliver(reply_envelope(result));
+    deliver(app::reply_envelope(result));
   }
 
 private:
@@ -42,11 +43,6 @@ private:
 };
 
 }  // namespace
-
-std::string reply_envelope(const Result<Json>& result) {
-  if (result) return compact(Json{{"ok", true}, {"value", *result}});
-  return compact(Json{{"ok", false}, {"error", result.error().message}});
-}
 
 shell::Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* values) {
   auto pending = std::make_shared<PendingReply>(reply, values);

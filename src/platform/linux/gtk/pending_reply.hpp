@@ -13,7 +13,4 @@ namespace vantrel::platform {
 // on the UI thread. A request whose reply is dropped unanswered still settles the page's promise.
 shell::Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* values);
 
-// The text the page's bridge reads: {"ok":true,"value":..} or {"ok":false,"error":".."}.
-std::string reply_envelope(const Result<Json>& result);
-
 }  // namespace vantrel::platform
