@@ -3,6 +3,7 @@
 #include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
 #include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
 #include <asio/strand.hpp>
 #include <chrono>
 #include <functional>
@@ -10,8 +11,27 @@
 #include <future>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 
 namespace vantrel::testing {
+
+namespace detail {
+
+template <typename T>
+asio::awaitable<void> deliver(asio::awaitable<T> work, std::shared_ptr<std::promise<T>> promise) {
+  try {
+    if constexpr (std::is_void_v<T>) {
+      co_await std::move(work);
+      promise->set_value();
+    } else {
+      promise->set_value(co_await std::move(work));
+    }
+  } catch (...) {
+    promise->set_exception(std::current_exception());
+  }
+}
+
+}  // namespace detail
 
 // Runs one coroutine on the runtime and blocks the test until it ends; its exception, if any,
 // is rethrown here. A coroutine still running after `limit` fails the test loudly.
@@ -20,16 +40,8 @@ T run_to_end(const asio::any_io_executor& executor, asio::awaitable<T> work,
              std::chrono::milliseconds limit = std::chrono::seconds(5)) {
   auto promise = std::make_shared<std::promise<T>>();
   auto future = promise->get_future();
-  asio::co_spawn(asio::make_strand(executor), std::move(work),
-                 [promise](std::exception_ptr error, auto... value) {
-                   if (error) {
-                     promise->set_exception(error);
-                   } else if constexpr (sizeof...(value) == 1) {
-                     promise->set_value(std::move(value)...);
-                   } else {
-                     promise->set_value();
-                   }
-                 });
+  asio::co_spawn(asio::make_strand(executor), detail::deliver(std::move(work), promise),
+                 asio::detached);
   if (future.wait_for(limit) != std::future_status::ready) {
     throw std::runtime_error("the coroutine did not end in time");
   }

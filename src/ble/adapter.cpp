@@ -1,0 +1,30 @@
+#include "ble/adapter.hpp"
+
+#include "app/json.hpp"
+#include "ble/ble_events.hpp"
+
+namespace vantrel::ble {
+
+asio::awaitable<Result<AdapterHandle>> acquire_adapter(SharedBleRuntime& runtime,
+                                                       Central& central) {
+  {
+    const auto state = co_await runtime.lock();
+    if (state->adapter) co_return *state->adapter;
+  }
+  auto adapters = co_await central.adapters();
+  if (!adapters) co_return Error{"读取蓝牙适配器失败: " + adapters.error().message};
+  if (adapters->empty()) co_return Error{"未找到蓝牙适配器"};
+  auto first = std::move(adapters->front());
+  // Another task may have stored one meanwhile; the latest store wins, both work.
+  (co_await runtime.lock())->adapter = first;
+  co_return first;
+}
+
+asio::awaitable<void> initialise_adapter(BleServices services) {
+  const auto adapter = co_await acquire_adapter(*services.runtime, *services.central);
+  if (adapter) co_return;
+  services.tray.reset_tray_heart_rate();
+  services.events.emit(event_name::error, compact(Json(adapter.error().message)));
+}
+
+}  // namespace vantrel::ble

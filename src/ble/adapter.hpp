@@ -1,0 +1,20 @@
+#pragma once
+
+#include <asio/awaitable.hpp>
+
+#include "app/result.hpp"
+#include "ble/ble_runtime.hpp"
+#include "ble/ble_services.hpp"
+#include "ble/central.hpp"
+
+namespace vantrel::ble {
+
+// The cached adapter, or the stack's first one (then cached for good). Fails with
+// "读取蓝牙适配器失败: " and the stack's text, or "未找到蓝牙适配器".
+asio::awaitable<Result<AdapterHandle>> acquire_adapter(SharedBleRuntime& runtime, Central& central);
+
+// The start-up task: acquires the adapter once; a failure puts the tray back to its neutral
+// state and is broadcast as "ble://error".
+asio::awaitable<void> initialise_adapter(BleServices services);
+
+}  // namespace vantrel::ble

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "app/records.hpp"
+#include "async/async_mutex.hpp"
+#include "async/task.hpp"
+#include "ble/central.hpp"
+
+namespace vantrel::ble {
+
+// All Bluetooth state of the program. Reached only through `SharedBleRuntime::lock()`, and held
+// only for short steps: never across a Bluetooth call, a sleep, a stream wait or an event.
+struct BleRuntime {
+  // The first adapter, once found; never emptied again.
+  std::optional<AdapterHandle> adapter;
+  // Heart-rate peripherals seen while scanning, by device id (always their `id`).
+  std::unordered_map<std::string, DeviceSummary> devices;
+  // The scan watcher of the latest scan.
+  std::optional<async::TaskHandle> scan_task;
+  // The link: set together by a successful connection, cleared by a disconnection or by the end
+  // of the link.
+  std::optional<std::string> connected_device_id;
+  std::optional<PeripheralHandle> connected_peripheral;
+  std::optional<async::TaskHandle> notification_task;
+  // The last decoded measurement of the current link.
+  std::optional<HeartRateSample> latest_sample;
+};
+
+using SharedBleRuntime = async::Guarded<BleRuntime>;
+
+}  // namespace vantrel::ble

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <asio/any_io_executor.hpp>
+#include <chrono>
+#include <memory>
+
+#include "app/event_sink.hpp"
+#include "async/sleep.hpp"
+#include "ble/ble_runtime.hpp"
+#include "ble/central.hpp"
+#include "displays/tray_heart_rate.hpp"
+
+namespace vantrel::ble {
+
+// The waits of the heart-rate link. Tests shorten them; the program uses the defaults.
+struct BleTimings {
+  // "start_scan" lists what this much scanning has found.
+  async::Duration scan_settle = std::chrono::milliseconds(600);
+  // The scan watcher refreshes the table this often, and restarts scanning this often, with a
+  // pause between stopping and starting again.
+  async::Duration refresh_period = std::chrono::milliseconds(500);
+  async::Duration rescan_period = std::chrono::seconds(3);
+  async::Duration rescan_pause = std::chrono::milliseconds(120);
+  // A link asks this often whether it is still up.
+  async::Duration link_check_period = std::chrono::seconds(1);
+  // Limits on bringing a link up and on discovering its services.
+  async::Duration connect_limit = std::chrono::seconds(10);
+  async::Duration discovery_limit = std::chrono::seconds(10);
+};
+
+// What the Bluetooth commands and tasks work with. Copies are cheap and share everything; the
+// tray and the event sink must outlive every task (they live as long as the process).
+struct BleServices {
+  asio::any_io_executor executor;
+  std::shared_ptr<SharedBleRuntime> runtime;
+  std::shared_ptr<Central> central;
+  displays::TrayHeartRate& tray;
+  EventSink& events;
+  BleTimings timings{};
+};
+
+}  // namespace vantrel::ble

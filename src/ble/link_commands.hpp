@@ -1,0 +1,25 @@
+#pragma once
+
+#include <asio/awaitable.hpp>
+#include <string>
+
+#include "app/records.hpp"
+#include "app/result.hpp"
+#include "ble/ble_services.hpp"
+
+namespace vantrel::ble {
+
+// "connect_device": stops scanning, brings the link up, discovers services, subscribes to Heart
+// Rate Measurement and hands the link to a new notification task; each step is announced as
+// "Connecting", success as "Subscribed" (also the answer).
+asio::awaitable<Result<ConnectionStatus>> connect_device(BleServices services,
+                                                         std::string device_id);
+
+// "disconnect_device": stops the link's task, takes the link down if it is up, clears the link
+// and announces the manual "Disconnected" (also the answer). Succeeds without a link too.
+asio::awaitable<Result<ConnectionStatus>> disconnect_device(BleServices services);
+
+// How a passed time limit reads after the failure's prefix.
+std::string time_limit_description(async::Duration limit);
+
+}  // namespace vantrel::ble

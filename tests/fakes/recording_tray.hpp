@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "displays/tray_heart_rate.hpp"
+
+namespace vantrel::testing {
+
+// Keeps every tray call it is given, in order, as "update 72" or "reset"; safe from several
+// threads. Doubles as the no-op tray of benchmarks when nobody reads it.
+class RecordingTray : public displays::TrayHeartRate {
+public:
+  void update_tray_heart_rate(std::uint16_t bpm) override {
+    std::lock_guard lock(mutex_);
+    calls_.push_back("update " + std::to_string(bpm));
+  }
+
+  void reset_tray_heart_rate() override {
+    std::lock_guard lock(mutex_);
+    calls_.push_back("reset");
+  }
+
+  std::vector<std::string> calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
+
+private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> calls_;
+};
+
+}  // namespace vantrel::testing

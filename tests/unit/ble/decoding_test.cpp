@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ble/device_id.hpp"
+#include "ble/device_reads.hpp"
+#include "ble/heart_rate_measurement.hpp"
+#include "ble/text.hpp"
+#include "ble/uuid.hpp"
+#include "ble/wall_clock.hpp"
+
+namespace vantrel::ble {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(HeartRateMeasurementTest, DecodesEachLayoutAndRefusesShortValues) {
+  struct Case {
+    const char* what;
+    Bytes value;
+    std::optional<std::uint16_t> bpm;
+  };
+  const std::vector<Case> cases{
+      {"8-bit value", {0x00, 0x48}, 72},
+      {"16-bit value", {0x01, 0x48, 0x00}, 72},
+      {"16-bit value above 255", {0x01, 0x2C, 0x01}, 300},
+      {"16-bit value with high byte only", {0x01, 0x00, 0xFF}, 0xFF00},
+      {"8-bit value followed by RR intervals", {0x10, 0x48, 0x00, 0x04, 0x10, 0x04}, 72},
+      {"other flag bits do not change the layout", {0xFE, 0x48, 0x01}, 72},
+      {"zero is a value like any other", {0x00, 0x00}, 0},
+      {"16-bit flag with only two bytes", {0x01, 0x48}, std::nullopt},
+      {"flags alone", {0x00}, std::nullopt},
+      {"nothing", {}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode_heart_rate_measurement(c.value), c.bpm) << c.what;
+  }
+}
+
+TEST(BodySensorLocationTest, NamesTheFirstByteAndCallsEverythingElseUnknown) {
+  const std::vector<std::pair<Bytes, std::string>> cases{
+      {{0}, "Other / 其他"},       {{1}, "Chest / 胸部"},   {{2}, "Wrist / 手腕"},
+      {{3}, "Finger / 手指"},      {{4}, "Hand / 手"},      {{5}, "Ear Lobe / 耳垂"},
+      {{6, 9}, "Foot / 脚"},       {{7}, "Unknown / 未知"}, {{255}, "Unknown / 未知"},
+      {{}, "Unknown / 未知"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(body_sensor_location_text(value), text) << static_cast<int>(value.size());
+  }
+}
+
+TEST(TextTest, TakesWellFormedUtf8WholeAndRefusesEverythingElse) {
+  const Bytes with_nul{'A', 'c', 'm', 'e', 0x00};
+  EXPECT_EQ(utf8_text(with_nul), std::string("Acme\0", 5));
+  const Bytes chinese{0xE5, 0xBF, 0x83, 0xE7, 0x8E, 0x87};  // 心率
+  EXPECT_EQ(utf8_text(chinese), "心率");
+  EXPECT_EQ(utf8_text(Bytes{' ', 'x', ' '}), " x ");
+  const std::vector<Bytes> malformed{
+      {0xFF},                    // never a UTF-8 byte
+      {'a', 0xC3},               // cut short
+      {0xC0, 0x80},              // overlong NUL
+      {0xED, 0xA0, 0x80},        // a surrogate
+      {0xF4, 0x90, 0x80, 0x80},  // past U+10FFFF
+      {0x80},                    // a lone continuation byte
+  };
+  for (const auto& bytes : malformed) EXPECT_EQ(utf8_text(bytes), std::nullopt);
+}
+
+TEST(TextTest, TrimsUnicodeWhiteSpaceAtBothEndsOnly) {
+  EXPECT_EQ(trim_white_space("  Polar H10\t\n"), "Polar H10");
+  EXPECT_EQ(trim_white_space("\u3000\u00A0手环 7\u2003"), "手环 7");
+  EXPECT_EQ(trim_white_space(" \u200B "), "\u200B");  // zero width space is no white space
+  EXPECT_EQ(trim_white_space(" \t "), "");
+  EXPECT_EQ(trim_white_space("\xFF "), "\xFF");
+}
+
+TEST(TextTest, LowerCasesBeyondAscii) {
+  EXPECT_EQ(to_lower_case("Polar H10"), "polar h10");
+  EXPECT_EQ(to_lower_case("ÄÖÜ ΣΑΣ Жизнь"), "äöü σασ жизнь");
+  EXPECT_EQ(to_lower_case("İ"), "i\u0307");
+  EXPECT_EQ(to_lower_case("心率 ＡＢ"), "心率 ａｂ");
+  EXPECT_EQ(to_lower_case("A\xFF"), "a\xFF");
+}
+
+TEST(DeviceIdTest, WritesTheAddressInUpperCaseHexJoinedByColons) {
+  EXPECT_EQ(device_id_text({0xA4, 0xC1, 0x38, 0x0F, 0x12, 0x9E}), "A4:C1:38:0F:12:9E");
+  EXPECT_EQ(device_id_text({0, 0, 0, 0, 0, 0}), "00:00:00:00:00:00");
+}
+
+TEST(UuidTest, ReadsAndWritesTheTextForms) {
+  EXPECT_EQ(Uuid::parse("0000180D-0000-1000-8000-00805F9B34FB"), gatt::heart_rate_service);
+  EXPECT_EQ(Uuid::parse("180d"), gatt::heart_rate_service);
+  EXPECT_EQ(gatt::heart_rate_measurement.to_string(), "00002a37-0000-1000-8000-00805f9b34fb");
+  EXPECT_EQ(Uuid::parse("0000180d_0000-1000-8000-00805f9b34fb"), std::nullopt);
+  EXPECT_EQ(Uuid::parse("180g"), std::nullopt);
+  EXPECT_EQ(Uuid::parse(""), std::nullopt);
+  EXPECT_NE(gatt::heart_rate_measurement, Uuid::parse("00002a37-0000-1000-8000-00805f9b34fc"));
+}
+
+TEST(WallClockTest, CountsWholeMillisecondsAndNeverGoesBelowZero) {
+  using namespace std::chrono;
+  EXPECT_EQ(unix_time_ms(system_clock::time_point(seconds(2) + microseconds(1999))), 2001u);
+  EXPECT_EQ(unix_time_ms(system_clock::time_point(-seconds(1))), 0u);
+}
+
+}  // namespace
+}  // namespace vantrel::ble
