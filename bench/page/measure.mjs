@@ -19,21 +19,30 @@ import {
 } from '../../ui/scripts/main-page-harness.mjs';
 
 const SIZE_BUDGET_BYTES = 100 * 1024;
-const ROUNDS = 5;
-const SAMPLES_PER_ROUND = 300;
+const CONTROLLER_ROUNDS = 5;
+const CONTROLLER_BATCH = 300;
+const SPACED_SAMPLES = 120;
+// Longer than the line's 0.22 s draw-in, shorter than a real sensor's second.
+const SAMPLE_GAP_MS = 300;
 const CHART_PATH_REPEATS = 20_000;
 const DEVICE_ID = 'E1:22:6B:40:9C:11';
 
 /** Brotli at the quality and window the executable's embedding uses. */
 function brotliSize(file) {
-  const compressed = spawnSync('brotli', ['-c', '-q', '11', '-w', '22', file], { maxBuffer: 1 << 26 });
+  const compressed = spawnSync('brotli', ['-c', '-q', '11', '-w', '22', file], {
+    maxBuffer: 1 << 26,
+  });
   if (compressed.status !== 0) throw new Error(`brotli failed on ${file}`);
   return compressed.stdout.length;
 }
 
 function pageWeight(dist) {
-  const files = ['index.html', ...readdirSync(join(dist, 'assets')).map((name) => join('assets', name))];
-  return files.map((file) => ({ file, raw: readFileSync(join(dist, file)).length, brotli: brotliSize(join(dist, file)) }));
+  const assets = readdirSync(join(dist, 'assets')).map((name) => join('assets', name));
+  return ['index.html', ...assets].map((file) => ({
+    file,
+    raw: readFileSync(join(dist, file)).length,
+    brotli: brotliSize(join(dist, file)),
+  }));
 }
 
 /** The chart's geometry module as plain JavaScript, to time the path alone in the browser. */
@@ -52,45 +61,58 @@ async function liveMonitor(context, url) {
   await page.locator('.device-row').nth(1).getByRole('button', { name: '连接' }).click();
   await page.evaluate(() => window.__fakeBridge.finishConnect());
   await page.waitForSelector('.monitor');
-  await page.evaluate((samples) => samples.forEach((s) => window.__fakeBridge.send('ble://heart-rate', s)), minuteOfSamples(DEVICE_ID));
+  await page.evaluate(
+    (samples) => samples.forEach((s) => window.__fakeBridge.send('ble://heart-rate', s)),
+    minuteOfSamples(DEVICE_ID),
+  );
   await page.waitForTimeout(1000);
   return page;
 }
 
 /**
- * Per sample, averaged over a round (the browser's clock is too coarse for one sample):
- * controller = the event handled, views only marked stale; full = the event, the render with the
- * chart path, the commit, and the style and layout it causes.
+ * The controller alone: events handled back to back, the views only marked stale. Averaged over
+ * the batch, since the browser's clock is too coarse for one event.
  */
-function measureRound({ samples }) {
-  const send = (sample) => window.__fakeBridge.send('ble://heart-rate', sample);
-  const flush = () => new Promise((resolve) => queueMicrotask(resolve));
-  return (async () => {
-    let start = performance.now();
-    for (const sample of samples) send(sample);
-    const controller = (performance.now() - start) / samples.length;
-    await flush();
-    document.body.offsetHeight;
+function measureController({ samples }) {
+  const start = performance.now();
+  for (const sample of samples) window.__fakeBridge.send('ble://heart-rate', sample);
+  return (performance.now() - start) / samples.length;
+}
 
-    start = performance.now();
-    for (const sample of samples) {
-      send(sample);
-      await flush();
-      document.body.offsetHeight;
-    }
-    const full = (performance.now() - start) / samples.length;
-    return { controller, full };
-  })();
+/**
+ * One sample at a time as a sensor sends them, after the previous line animation has ended: the
+ * event, the render with the chart path, the commit with the line's draw-in, and the style and
+ * layout it causes.
+ */
+async function measureSpacedSamples({ samples, gapMs }) {
+  const times = [];
+  for (const sample of samples) {
+    await new Promise((resolve) => setTimeout(resolve, gapMs));
+    const start = performance.now();
+    window.__fakeBridge.send('ble://heart-rate', sample);
+    await new Promise((resolve) => queueMicrotask(resolve));
+    document.body.offsetHeight;
+    times.push(performance.now() - start);
+  }
+  return times;
 }
 
 async function measureWork(context, url, geometry) {
   const page = await liveMonitor(context, url);
-  const rounds = [];
-  for (let round = 0; round < ROUNDS; round++) {
-    const samples = minuteOfSamples(DEVICE_ID, SAMPLES_PER_ROUND, Date.now() + 1000);
-    rounds.push(await page.evaluate(measureRound, { samples }));
+  const controller = [];
+  for (let round = 0; round < CONTROLLER_ROUNDS; round++) {
+    const samples = minuteOfSamples(DEVICE_ID, CONTROLLER_BATCH, Date.now() + 1000);
+    controller.push(await page.evaluate(measureController, { samples }));
   }
-  await page.addScriptTag({ type: 'module', content: `${geometry}\nwindow.__chartGeometry = { INITIAL_RANGE, easeRange, chartPoints, linePath };` });
+  await page.waitForTimeout(500);
+  const spaced = await page.evaluate(measureSpacedSamples, {
+    samples: minuteOfSamples(DEVICE_ID, SPACED_SAMPLES, Date.now() + 2000),
+    gapMs: SAMPLE_GAP_MS,
+  });
+  const exposeGeometry = 'window.__chartGeometry = { INITIAL_RANGE, easeRange, chartPoints, linePath };';
+  await page.addScriptTag({ type: 'module', content: `${geometry}\n${exposeGeometry}` });
+  // An inline module runs after it is inserted, not when it is inserted.
+  await page.waitForFunction(() => window.__chartGeometry !== undefined);
   const chartPath = await page.evaluate(({ repeats, samples }) => {
     const { INITIAL_RANGE, easeRange, chartPoints, linePath } = window.__chartGeometry;
     let range = INITIAL_RANGE;
@@ -103,9 +125,11 @@ async function measureWork(context, url, geometry) {
     return { perSample: (performance.now() - start) / repeats, pathLength: length / repeats };
   }, { repeats: CHART_PATH_REPEATS, samples: minuteOfSamples(DEVICE_ID) });
   // One move plus one curve segment per further point.
-  const chartPoints = await page.evaluate(() => document.querySelector('.trend-line').getAttribute('d').split('C').length);
+  const chartPoints = await page.evaluate(
+    () => document.querySelector('.trend-line').getAttribute('d').split('C').length,
+  );
   await page.close();
-  return { rounds, chartPath, chartPoints };
+  return { controller, spaced, chartPath, chartPoints };
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -127,17 +151,24 @@ async function main() {
   }
 
   console.log('\nPage weight (Brotli, quality 11, window 22):');
-  for (const { file, raw, brotli } of weight) console.log(`  ${file.padEnd(32)} ${String(raw).padStart(8)} B -> ${String(brotli).padStart(7)} B`);
+  for (const { file, raw, brotli } of weight) {
+    console.log(`  ${file.padEnd(32)} ${String(raw).padStart(8)} B -> ${String(brotli).padStart(7)} B`);
+  }
   const total = weight.reduce((sum, file) => sum + file.brotli, 0);
-  console.log(`  total ${(total / 1024).toFixed(1)} KB of ${SIZE_BUDGET_BYTES / 1024} KB ${total <= SIZE_BUDGET_BYTES ? '(within budget)' : '(OVER BUDGET)'}`);
+  const verdict = total <= SIZE_BUDGET_BYTES ? 'within budget' : 'OVER BUDGET';
+  console.log(`  total ${(total / 1024).toFixed(1)} KB of ${SIZE_BUDGET_BYTES / 1024} KB (${verdict})`);
 
-  const controller = median(work.rounds.map((round) => round.controller));
-  const full = median(work.rounds.map((round) => round.full));
-  console.log(`\nPage work per new sample, chart holding 60 samples (${work.chartPoints} points drawn), median of ${ROUNDS} rounds of ${SAMPLES_PER_ROUND}:`);
-  console.log(`  controller update                      ${ms(controller)}`);
-  console.log(`  chart path (range, points, path text)  ${ms(work.chartPath.perSample)}`);
-  console.log(`  render, commit, style and layout       ${ms(full - controller)}`);
-  console.log(`  total                                  ${ms(full)}`);
+  const controller = median(work.controller);
+  const spaced = [...work.spaced].sort((a, b) => a - b);
+  const percentile = (share) => spaced[Math.min(spaced.length - 1, Math.floor(share * spaced.length))];
+  console.log(
+    `\nPage work per new sample, chart holding 60 samples (${work.chartPoints} points drawn),` +
+      ` ${SPACED_SAMPLES} samples ${SAMPLE_GAP_MS} ms apart:`,
+  );
+  console.log(`  controller update                        ${ms(controller)}`);
+  console.log(`  chart path (range, points, path text)    ${ms(work.chartPath.perSample)}`);
+  console.log(`  whole sample: event, render, commit with draw-in, style, layout`);
+  console.log(`    median ${ms(percentile(0.5))}   p95 ${ms(percentile(0.95))}   max ${ms(spaced.at(-1))}`);
 }
 
 await main();

@@ -48,7 +48,11 @@ export function TrendChart({ samples }: { samples: readonly HeartRateSample[] })
 
   return (
     <div className="trend-chart">
-      <div className="trend-chart-frame" onPointerMove={pointAt} onPointerLeave={() => setHover(null)}>
+      <div
+        className="trend-chart-frame"
+        onPointerMove={pointAt}
+        onPointerLeave={() => setHover(null)}
+      >
         <svg
           ref={svgRef}
           viewBox={`0 0 ${VIEW_BOX.width} ${VIEW_BOX.height}`}
@@ -56,12 +60,25 @@ export function TrendChart({ samples }: { samples: readonly HeartRateSample[] })
           aria-label="最近 60 秒心率趋势"
         >
           {GUIDE_LINES.ys.map((y) => (
-            <line key={y} className="chart-guide" x1={GUIDE_LINES.left} x2={GUIDE_LINES.right} y1={y} y2={y} />
+            <line
+              key={y}
+              className="chart-guide"
+              x1={GUIDE_LINES.left}
+              x2={GUIDE_LINES.right}
+              y1={y}
+              y2={y}
+            />
           ))}
           <path ref={lineRef} className="trend-line" d={path} />
           {hover && hovered && (
             <g className="chart-hover">
-              <line className="chart-hover-line" x1={hover.x} x2={hover.x} y1={HOVER_LINE.top} y2={HOVER_LINE.bottom} />
+              <line
+                className="chart-hover-line"
+                x1={hover.x}
+                x2={hover.x}
+                y1={HOVER_LINE.top}
+                y2={HOVER_LINE.bottom}
+              />
               <circle className="chart-hover-dot" cx={hover.x} cy={hover.y} r={3.2} />
             </g>
           )}

@@ -1,13 +1,8 @@
 import { nativeBridge } from '../native/bridge';
 import { errorText } from '../native/commands';
-import { debugLog } from '../native/debugLog';
-import {
-  EVENTS,
-  type ConnectionStatus,
-  type DeviceSummary,
-  type HeartRateSample,
-} from '../native/records';
+import type { ConnectionStatus, DeviceSummary, HeartRateSample } from '../native/records';
 import { linkCommands } from './linkCommands';
+import { followLinkEvents } from './linkEvents';
 import {
   NO_ERROR,
   RECONNECT_ATTEMPTS,
@@ -15,6 +10,7 @@ import {
   SCAN_POLLS,
   SCAN_POLL_INTERVAL_MS,
   appendSample,
+  assumedDevice,
   connectionStatus,
   initialLinkState,
   markConnected,
@@ -23,12 +19,7 @@ import {
   type LinkSnapshot,
   type LinkState,
 } from './linkState';
-import {
-  readBoolean,
-  readConnectionStatus,
-  readHeartRateSample,
-  readText,
-} from './nativePayloads';
+import { readBoolean } from './nativePayloads';
 import { refindDevice } from './refindDevice';
 import { sleep } from './sleep';
 
@@ -60,26 +51,13 @@ export class LinkController {
   followNativeEvents = (): (() => void) => {
     const bridge = nativeBridge();
     if (!bridge) return () => {};
-    const follow = <T>(
-      event: string,
-      read: (payload: unknown) => T | null,
-      handle: (value: T) => void,
-    ) =>
-      bridge.listen(event, (payload) => {
-        const value = read(payload);
-        if (value === null) debugLog('ignored malformed event', { event });
-        else handle(value);
-      });
-    const unlisteners = [
-      follow(EVENTS.heartRate, readHeartRateSample, this.onHeartRate),
-      follow(EVENTS.connectionState, readConnectionStatus, this.onConnectionState),
-      follow(EVENTS.bleError, readText, this.onBleError),
-      follow(EVENTS.trayVisibility, readBoolean, (shown) => this.apply({ isTrayVisible: shown })),
-      follow(EVENTS.floatingVisibility, readBoolean, (shown) =>
-        this.apply({ isFloatingVisible: shown }),
-      ),
-    ];
-    return () => unlisteners.forEach((unlisten) => unlisten());
+    return followLinkEvents(bridge, {
+      heartRate: this.onHeartRate,
+      connectionState: this.onConnectionState,
+      bleError: this.onBleError,
+      trayVisibility: (shown) => this.apply({ isTrayVisible: shown }),
+      floatingVisibility: (shown) => this.apply({ isFloatingVisible: shown }),
+    });
   };
 
   setSelectedId = (deviceId: string) => this.apply({ selectedId: deviceId });
@@ -292,16 +270,4 @@ export class LinkController {
     this.snapshot = withDerivedValues(next);
     this.listeners.forEach((notify) => notify());
   }
-}
-
-/** Stands in for a device that reconnected without ever having been listed. */
-function assumedDevice(id: string): DeviceSummary {
-  return {
-    id,
-    name: null,
-    rssi: null,
-    has_heart_rate_service: true,
-    is_connected: true,
-    last_seen_ms: Date.now(),
-  };
 }

@@ -94,3 +94,15 @@ export function appendSample(
   const next = [...samples, sample];
   return next.length > SAMPLES_KEPT ? next.slice(next.length - SAMPLES_KEPT) : next;
 }
+
+/** Stands in for a device that reconnected without ever having been listed. */
+export function assumedDevice(id: string): DeviceSummary {
+  return {
+    id,
+    name: null,
+    rssi: null,
+    has_heart_rate_service: true,
+    is_connected: true,
+    last_seen_ms: Date.now(),
+  };
+}

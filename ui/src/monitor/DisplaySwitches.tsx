@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { SwitchCheckbox } from '../main-window/Switch';
 
 interface DisplaySwitchesProps {
@@ -7,8 +8,11 @@ interface DisplaySwitchesProps {
   onTrayVisibleChange: (visible: boolean) => void;
 }
 
-/** Unlike the settings panel, turning the card off here leaves its style window alone. */
-export function DisplaySwitches(props: DisplaySwitchesProps) {
+/**
+ * Unlike the settings panel, turning the card off here leaves its style window alone. Redrawn only
+ * when a visibility changes, not with every sample.
+ */
+export const DisplaySwitches = memo(function DisplaySwitches(props: DisplaySwitchesProps) {
   return (
     <section className="display-switches" aria-label="显示选项" data-stage="2">
       <SwitchCard
@@ -27,7 +31,7 @@ export function DisplaySwitches(props: DisplaySwitchesProps) {
       />
     </section>
   );
-}
+});
 
 interface SwitchCardProps {
   title: string;

@@ -15,7 +15,8 @@ interface HeroReadoutProps {
   onDisconnect: () => void;
 }
 
-export function HeroReadout({ connection, currentSample, isLive, selectedDevice, onDisconnect }: HeroReadoutProps) {
+export function HeroReadout(props: HeroReadoutProps) {
+  const { connection, currentSample, isLive, selectedDevice, onDisconnect } = props;
   const [confirming, setConfirming] = useState(false);
   const valueRef = useRef<HTMLSpanElement>(null);
   const bpm = currentSample?.bpm;
@@ -24,7 +25,9 @@ export function HeroReadout({ connection, currentSample, isLive, selectedDevice,
   return (
     <section className="hero-readout" data-stage="1">
       <div className="hero-meta">
-        <span className="status-dot" data-live={isLive} aria-hidden="true" />
+        <span className="status-dot" data-live={isLive} aria-hidden="true">
+          <span className="status-halo" />
+        </span>
         <span className="hero-device">{linkedDeviceName(selectedDevice)}</span>
       </div>
       <div className="hero-value-line">

@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { Activity, BatteryMedium, Cpu, Factory, Info, type LucideIcon } from 'lucide-react';
 import type { BatteryReading, DeviceInfo } from '../native/records';
 
@@ -8,7 +9,8 @@ interface MetricGridProps {
   deviceInfo: DeviceInfo | null;
 }
 
-export function MetricGrid({ battery, deviceInfo }: MetricGridProps) {
+/** Redrawn only when a reading changes, not with every sample. */
+export const MetricGrid = memo(function MetricGrid({ battery, deviceInfo }: MetricGridProps) {
   const tiles: { label: string; Icon: LucideIcon; value: string }[] = [
     { label: '电量', Icon: BatteryMedium, value: battery ? `${battery.level}%` : '--' },
     { label: '传感器', Icon: Activity, value: text(deviceInfo?.sensor_location) },
@@ -29,4 +31,4 @@ export function MetricGrid({ battery, deviceInfo }: MetricGridProps) {
       ))}
     </div>
   );
-}
+});

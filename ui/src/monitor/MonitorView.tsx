@@ -43,7 +43,12 @@ export function MonitorView(props: MonitorViewProps) {
     const monitor = ref.current;
     if (!monitor) return;
     const stage = (selector: string) => Array.from(monitor.querySelectorAll(selector));
-    enter(stage('[data-stage="1"]'), { y: 10, scale: 0.992, duration: HERO_SECONDS, ease: EASE.cubicOut });
+    enter(stage('[data-stage="1"]'), {
+      y: 10,
+      scale: 0.992,
+      duration: HERO_SECONDS,
+      ease: EASE.cubicOut,
+    });
     enter(stage('[data-stage="2"]'), {
       y: 8,
       duration: STAGE_TWO_SECONDS,

@@ -15,7 +15,12 @@ export function UpdateDialog({ update, onClose }: UpdateDialogProps) {
   const { downloadUrl } = update;
   return (
     <div className="update-backdrop">
-      <div className="update-dialog" role="dialog" aria-modal="true" aria-labelledby="update-dialog-title">
+      <div
+        className="update-dialog"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="update-dialog-title"
+      >
         <header className="update-header">
           <div>
             <p className="update-eyebrow">发现新版本</p>
