@@ -81,6 +81,6 @@ export function pulse(target: Element | null | undefined) {
   return play(target, { transform: ['scale(0.98)', 'scale(1.02)', 'scale(1)'] }, { duration: 0.22 });
 }
 
-/** Delay of item k (from 1) when items follow each other `gapSeconds` apart. */
+/** Delays for items following each other `gapSeconds` apart, the first at `start`. */
 export const staggered = (gapSeconds: number, start = 0) => (index: number) =>
   start + index * gapSeconds;

@@ -1,12 +1,12 @@
-import { useLayoutEffect, useRef, type DependencyList } from 'react';
+import { useLayoutEffect, useRef } from 'react';
 import { enter, type Entrance } from './motion';
 
 /**
- * Plays an entrance on the referenced element when it first appears and whenever a value in
- * `replayOn` changes. Runs before paint, so the element never flashes at its resting place.
+ * Plays an entrance on the referenced element when it first appears. Runs before paint, so the
+ * element never flashes at its resting place first.
  */
-export function useEntrance<T extends Element>(entrance: Entrance, replayOn: DependencyList = []) {
+export function useEntrance<T extends Element>(entrance: Entrance) {
   const ref = useRef<T>(null);
-  useLayoutEffect(() => void enter(ref.current, entrance), replayOn);
+  useLayoutEffect(() => void enter(ref.current, entrance), []);
   return ref;
 }
