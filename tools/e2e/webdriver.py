@@ -89,6 +89,12 @@ class Session:
     def switch_to(self, handle):
         self._request("POST", f"/session/{self.id}/window", {"handle": handle})
 
+    def application_pid(self):
+        """The process id of the application the driver started, while the driver runs."""
+        children = subprocess.run(["pgrep", "-P", str(self.driver.pid)], capture_output=True,
+                                  text=True).stdout.split()
+        return int(children[0]) if children else None
+
     def close(self):
         try:
             self._request("DELETE", f"/session/{self.id}", timeout=10)
