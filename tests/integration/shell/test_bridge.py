@@ -128,6 +128,21 @@ class TheBridgeCarriesCommandsFromThePackagedPage(unittest.TestCase):
         self.assertFalse(pathlib.Path("/tmp/never").exists())
 
 
+class PageStorageOutlivesTheProcess(unittest.TestCase):
+    def test_a_choice_stored_by_the_page_is_there_at_the_next_start(self):
+        home = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-e2e-"))
+        env = {**os.environ, "XDG_DATA_HOME": str(home / "data"), "HOME": str(home)}
+        for run, expected in ((1, None), (2, "dark")):
+            session = Session(APP, home / f"app-{run}.log", env=env)
+            try:
+                session.wait_for_page()
+                stored = session.call("localStorage.getItem('heart-rate-theme-mode')")
+                self.assertEqual(stored, {"ok": expected}, f"start {run}")
+                session.call("localStorage.setItem('heart-rate-theme-mode', 'dark')")
+            finally:
+                session.close()
+
+
 class PagesFromElsewhereAreRefused(unittest.TestCase):
     def test_a_page_not_served_from_the_application_scheme_cannot_call_commands(self):
         home = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-e2e-"))
