@@ -72,7 +72,10 @@ public:
     T* value_;
   };
 
-  asio::awaitable<Locked> lock() { co_return Locked(co_await mutex_.lock(), value_); }
+  asio::awaitable<Locked> lock() {
+    auto held = co_await mutex_.lock();
+    co_return Locked(std::move(held), value_);
+  }
 
 private:
   AsyncMutex mutex_;

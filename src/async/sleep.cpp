@@ -9,7 +9,8 @@
 namespace vantrel::async {
 
 asio::awaitable<void> sleep_for(Duration duration) {
-  asio::steady_timer timer(co_await asio::this_coro::executor, duration);
+  const auto executor = co_await asio::this_coro::executor;
+  asio::steady_timer timer(executor, duration);
   co_await timer.async_wait(asio::use_awaitable);
   co_await detail::throw_if_stopped();
 }

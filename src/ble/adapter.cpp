@@ -16,7 +16,10 @@ asio::awaitable<Result<AdapterHandle>> acquire_adapter(SharedBleRuntime& runtime
   if (adapters->empty()) co_return Error{"未找到蓝牙适配器"};
   auto first = std::move(adapters->front());
   // Another task may have stored one meanwhile; the latest store wins, both work.
-  (co_await runtime.lock())->adapter = first;
+  {
+    const auto state = co_await runtime.lock();
+    state->adapter = first;
+  }
   co_return first;
 }
 

@@ -48,7 +48,8 @@ template <typename Outcome>
 asio::awaitable<void> answer(asio::awaitable<Outcome> work, shell::Reply reply) {
   std::optional<Result<Json>> outcome;
   try {
-    outcome.emplace(as_answer(co_await std::move(work)));
+    auto done = co_await std::move(work);
+    outcome.emplace(as_answer(done));
   } catch (const std::exception& failure) {
     outcome.emplace(Error{failure.what()});
   }

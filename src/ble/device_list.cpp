@@ -80,7 +80,11 @@ void sort_by_signal(std::vector<DeviceSummary>& devices) {
 
 asio::awaitable<std::vector<DeviceSummary>> list_devices(SharedBleRuntime& runtime,
                                                          Central& central) {
-  const auto adapter = (co_await runtime.lock())->adapter;
+  std::optional<AdapterHandle> adapter;
+  {
+    const auto state = co_await runtime.lock();
+    adapter = state->adapter;
+  }
   if (adapter) (void)co_await refresh_devices(runtime, central, *adapter);
   std::vector<DeviceSummary> known;
   {

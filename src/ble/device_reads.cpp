@@ -77,7 +77,8 @@ asio::awaitable<Result<DeviceInfo>> read_device_info(BleServices services,
 }
 
 asio::awaitable<std::optional<HeartRateSample>> get_latest_heart_rate(BleServices services) {
-  co_return (co_await services.runtime->lock())->latest_sample;
+  const auto state = co_await services.runtime->lock();
+  co_return state->latest_sample;
 }
 
 }  // namespace vantrel::ble

@@ -62,7 +62,10 @@ asio::awaitable<Result<ConnectionStatus>> connect_device(BleServices services,
   if (!adapter) co_return adapter.error();
   const auto peripheral = co_await find_peripheral(central, *adapter, device_id);
   if (!peripheral) co_return peripheral.error();
-  (co_await services.runtime->lock())->latest_sample.reset();
+  {
+    const auto state = co_await services.runtime->lock();
+    state->latest_sample.reset();
+  }
 
   announce(services.events, connecting(device_id, "停止扫描"));
   (void)co_await central.stop_scan(*adapter);

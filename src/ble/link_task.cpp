@@ -23,8 +23,8 @@ asio::awaitable<LinkSource> next_source(async::FirstReady& first_ready,
                                         Notifications& notifications, AdapterEvents& events,
                                         async::PeriodicTimer& check) {
   if (events.finished()) {
-    co_return co_await first_ready(notifications, check) == 0 ? LinkSource::notification
-                                                               : LinkSource::check;
+    const auto which = co_await first_ready(notifications, check);
+    co_return which == 0 ? LinkSource::notification : LinkSource::check;
   }
   switch (co_await first_ready(notifications, events, check)) {
     case 0:
@@ -51,7 +51,10 @@ asio::awaitable<bool> publish_measurement(const BleServices& services,
   if (!bpm) co_return false;
   services.tray.update_tray_heart_rate(*bpm);
   HeartRateSample sample{*bpm, unix_time_ms(), device_id};
-  (co_await services.runtime->lock())->latest_sample = sample;
+  {
+    const auto state = co_await services.runtime->lock();
+    state->latest_sample = sample;
+  }
   announce_sample(services.events, sample);
   co_return true;
 }
@@ -79,8 +82,8 @@ asio::awaitable<const char*> watch_link(const BleServices& services,
                                         const PeripheralHandle& peripheral,
                                         const std::string& device_id,
                                         Notifications& notifications, AdapterEvents& events) {
-  async::PeriodicTimer check(co_await asio::this_coro::executor,
-                             services.timings.link_check_period);
+  const auto executor = co_await asio::this_coro::executor;
+  async::PeriodicTimer check(executor, services.timings.link_check_period);
   async::FirstReady first_ready;
   for (;;) {
     switch (co_await next_source(first_ready, notifications, events, check)) {

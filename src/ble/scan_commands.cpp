@@ -52,12 +52,14 @@ asio::awaitable<Result<bool>> stop_scan(BleServices services) {
   if (!adapter) co_return adapter.error();
   const auto stopped = co_await services.central->stop_scan(*adapter);
   if (!stopped) co_return Error{"停止扫描失败: " + stopped.error().message};
-  stop_watcher(*co_await services.runtime->lock());
+  const auto state = co_await services.runtime->lock();
+  stop_watcher(*state);
   co_return true;
 }
 
 asio::awaitable<std::vector<DeviceSummary>> get_devices(BleServices services) {
-  co_return co_await list_devices(*services.runtime, *services.central);
+  auto listed = co_await list_devices(*services.runtime, *services.central);
+  co_return listed;
 }
 
 }  // namespace vantrel::ble

@@ -18,7 +18,11 @@ asio::awaitable<void> handle_event(const BleServices& services, const AdapterHan
                                    const AdapterEvent& event) {
   if (!event.peripheral) co_return;
   const auto id = device_id_text(*event.peripheral);
-  const bool known = (co_await services.runtime->lock())->devices.contains(id);
+  bool known = false;
+  {
+    const auto state = co_await services.runtime->lock();
+    known = state->devices.contains(id);
+  }
   if (!known && !is_relevant(event)) co_return;
   const auto peripheral = co_await find_peripheral(*services.central, adapter, id);
   if (!peripheral) co_return;

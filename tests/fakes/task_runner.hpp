@@ -24,7 +24,8 @@ asio::awaitable<void> deliver(asio::awaitable<T> work, std::shared_ptr<std::prom
       co_await std::move(work);
       promise->set_value();
     } else {
-      promise->set_value(co_await std::move(work));
+      auto value = co_await std::move(work);
+      promise->set_value(std::move(value));
     }
   } catch (...) {
     promise->set_exception(std::current_exception());

@@ -24,7 +24,8 @@ using testing::run_to_end;
 // before the coroutine ends.
 
 asio::awaitable<void> hold(AsyncMutex& mutex, std::optional<AsyncLock>& holder) {
-  holder.emplace(co_await mutex.lock());
+  auto lock = co_await mutex.lock();
+  holder.emplace(std::move(lock));
 }
 
 asio::awaitable<void> lock_then(AsyncMutex& mutex, std::atomic<bool>& got_in) {
@@ -125,9 +126,15 @@ TEST_F(AsyncMutexTest, AStopPostedBeforeTheHandOverStillKeepsTheTaskOut) {
   EXPECT_TRUE(run_to_end(executor(), can_lock(mutex_)));
 }
 
-asio::awaitable<void> increment(Guarded<int>& counter) { ++*co_await counter.lock(); }
+asio::awaitable<void> increment(Guarded<int>& counter) {
+  const auto value = co_await counter.lock();
+  ++*value;
+}
 
-asio::awaitable<int> read_counter(Guarded<int>& counter) { co_return *co_await counter.lock(); }
+asio::awaitable<int> read_counter(Guarded<int>& counter) {
+  const auto value = co_await counter.lock();
+  co_return *value;
+}
 
 TEST_F(AsyncMutexTest, GuardedValueIsReachedThroughItsLock) {
   Guarded<int> counter;

@@ -72,7 +72,8 @@ TEST_F(StreamTest, TellsTheSenderOnceTheReceiverIsGone) {
 // Serves two streams and a fast timer until both streams end; the timer keeps winning races.
 asio::awaitable<std::vector<int>> serve_two_streams(StreamReceiver<int>& odd,
                                                     StreamReceiver<int>& even) {
-  PeriodicTimer timer(co_await asio::this_coro::executor, 50us);
+  const auto executor = co_await asio::this_coro::executor;
+  PeriodicTimer timer(executor, 50us);
   FirstReady first_ready;
   std::vector<int> served;
   while (!odd.finished() || !even.finished()) {
@@ -112,11 +113,13 @@ TEST_F(StreamTest, WaitingOnSeveralSourcesLosesNoItemOfTheOthers) {
 
 // Counts how many timer ticks are served while a stream keeps a backlog of items.
 asio::awaitable<int> ticks_served_beside_a_backlog(StreamReceiver<int>& busy) {
-  PeriodicTimer timer(co_await asio::this_coro::executor, 1h);
+  const auto executor = co_await asio::this_coro::executor;
+  PeriodicTimer timer(executor, 1h);
   FirstReady first_ready;
   int ticks = 0;
   for (int round = 0; round < 10; ++round) {
-    if (co_await first_ready(busy, timer) == 0) {
+    const auto which = co_await first_ready(busy, timer);
+    if (which == 0) {
       busy.try_next();
     } else {
       timer.take();

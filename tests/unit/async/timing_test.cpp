@@ -29,7 +29,8 @@ protected:
 };
 
 asio::awaitable<Clock::duration> time_first_tick(Duration period) {
-  PeriodicTimer timer(co_await asio::this_coro::executor, period);
+  const auto executor = co_await asio::this_coro::executor;
+  PeriodicTimer timer(executor, period);
   const auto start = Clock::now();
   co_await timer.tick();
   co_return Clock::now() - start;
@@ -41,7 +42,8 @@ TEST_F(TimingTest, APeriodicTimerTicksOnceAtOnce) {
 
 // Falls behind by about five periods, then counts the ticks that come without waiting.
 asio::awaitable<int> ticks_after_falling_behind() {
-  PeriodicTimer timer(co_await asio::this_coro::executor, 20ms);
+  const auto executor = co_await asio::this_coro::executor;
+  PeriodicTimer timer(executor, 20ms);
   co_await timer.tick();
   co_await sleep_for(105ms);
   int burst = 0;
@@ -64,7 +66,8 @@ asio::awaitable<int> answer_after(Duration delay, int answer) {
 }
 
 asio::awaitable<std::optional<int>> race(Duration work, Duration limit) {
-  co_return co_await within(limit, answer_after(work, 42));
+  const auto answer = co_await within(limit, answer_after(work, 42));
+  co_return answer;
 }
 
 TEST_F(TimingTest, WorkWithinItsLimitGivesItsResult) {

@@ -7,11 +7,13 @@ namespace vantrel::ble {
 namespace {
 
 asio::awaitable<BleRuntime> copy_runtime(SharedBleRuntime& runtime) {
-  co_return *co_await runtime.lock();
+  const auto state = co_await runtime.lock();
+  co_return *state;
 }
 
 asio::awaitable<void> store_adapter(SharedBleRuntime& runtime) {
-  (co_await runtime.lock())->adapter = AdapterHandle{"hci0"};
+  const auto state = co_await runtime.lock();
+  state->adapter = AdapterHandle{"hci0"};
 }
 
 ConnectionStatus status_from(const std::string& payload) {
