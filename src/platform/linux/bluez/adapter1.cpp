@@ -13,9 +13,9 @@ asio::awaitable<Outcome<Done>> Adapter1::set_discovery_filter(const ble::ScanFil
     for (const auto& uuid : filter.services) uuids.push_back(uuid.to_string());
     arguments.emplace("UUIDs", sdbus::Variant(uuids));
   }
-  co_return co_await call_method<Done>(
-      bus_, {path_, adapter_interface, "SetDiscoveryFilter"},
-      [&arguments](sdbus::MethodCall& call) { call << arguments; }, no_reply_value);
+  const MethodName method{path_, adapter_interface, "SetDiscoveryFilter"};
+  const ArgumentWriter write = [&arguments](sdbus::MethodCall& call) { call << arguments; };
+  co_return co_await call_method<Done>(bus_, method, write, no_reply_value);
 }
 
 asio::awaitable<Outcome<Done>> Adapter1::start_discovery() {
@@ -35,8 +35,8 @@ std::optional<bool> Adapter1::powered_change(const PropertyMap& changed) {
 }
 
 asio::awaitable<Outcome<Done>> Adapter1::call(const char* method) {
-  co_return co_await call_method<Done>(bus_, {path_, adapter_interface, method}, no_arguments,
-                                       no_reply_value);
+  const MethodName name{path_, adapter_interface, method};
+  co_return co_await call_method<Done>(bus_, name, no_arguments, no_reply_value);
 }
 
 }  // namespace vantrel::platform::bluez

@@ -4,6 +4,10 @@
 // the bus thread, which copies what it needs out of the message and posts the outcome to the
 // caller's executor. A cancelled caller stops waiting at once: the pending call is dropped with
 // its proxy when the awaiting coroutine resumes.
+//
+// GCC 12 may destroy a temporary twice when it is built in the same full-expression as a
+// co_await. The coroutines of this folder therefore take references and pass only named
+// objects (or pointers) into a co_await.
 
 #include <asio/associated_cancellation_slot.hpp>
 #include <asio/associated_executor.hpp>
@@ -60,8 +64,8 @@ using ArgumentWriter = std::function<void(sdbus::MethodCall&)>;
 template <typename T>
 using ReplyReader = std::function<T(sdbus::MethodReply&)>;
 
-inline void no_arguments(sdbus::MethodCall&) {}
-inline Done no_reply_value(sdbus::MethodReply&) { return Done{}; }
+inline const ArgumentWriter no_arguments = [](sdbus::MethodCall&) {};
+inline const ReplyReader<Done> no_reply_value = [](sdbus::MethodReply&) { return Done{}; };
 
 namespace detail {
 
@@ -150,7 +154,7 @@ inline BluezError error_of(const sdbus::Error& error) {
 
 template <typename T>
 asio::awaitable<Outcome<T>> call_method(BusConnection& bus, const MethodName& name,
-                                        const ArgumentWriter& write, ReplyReader<T> read) {
+                                        const ArgumentWriter& write, const ReplyReader<T>& read) {
   auto link = bus.link();
   if (!link) co_return BluezError{ErrorKind::bus_unavailable, {}, link.error().message};
   auto pending = std::make_shared<detail::PendingReply<T>>();
@@ -159,8 +163,7 @@ asio::awaitable<Outcome<T>> call_method(BusConnection& bus, const MethodName& na
     proxy = sdbus::createProxy((*link)->connection(), service_name, name.path);
     auto call = proxy->createMethodCall(name.interface, name.method);
     write(call);
-    proxy->callMethod(call, [pending, read = std::move(read)](sdbus::MethodReply& reply,
-                                                              const sdbus::Error* error) {
+    proxy->callMethod(call, [pending, read](sdbus::MethodReply& reply, const sdbus::Error* error) {
       if (error != nullptr) return pending->finish(detail::error_of(*error));
       try {
         pending->finish(read(reply));

@@ -8,6 +8,8 @@
 #include "platform/linux/bluez/gatt_characteristic1.hpp"
 #include "platform/linux/bluez/object_tree.hpp"
 
+// Coroutines here pass only named objects into a co_await (see bluez_call.hpp).
+
 namespace vantrel::platform {
 
 using bluez::ErrorKind;
@@ -23,6 +25,8 @@ Result<Done> done_unless(Outcome<Done> outcome, Kinds... already_so) {
   return std::move(outcome).result();
 }
 
+Error own(ErrorKind kind) { return bluez::to_error(bluez::own_error(kind)); }
+
 asio::awaitable<bool> cancelled() {
   const auto state = co_await asio::this_coro::cancellation_state;
   co_return state.cancelled() != asio::cancellation_type::none;
@@ -31,52 +35,61 @@ asio::awaitable<bool> cancelled() {
 }  // namespace
 
 asio::awaitable<Result<std::vector<ble::AdapterHandle>>> BluezCentral::adapters() {
-  co_return (co_await bluez::read_object_tree<std::vector<ble::AdapterHandle>>(
-                 bus_, &bluez::adapters_in))
-      .result();
+  const bluez::TreeReader<std::vector<ble::AdapterHandle>> pick = &bluez::adapters_in;
+  auto adapters = co_await bluez::read_object_tree(bus_, pick);
+  co_return std::move(adapters).result();
 }
 
 asio::awaitable<Result<ble::AdapterEvents>> BluezCentral::adapter_events(
     const ble::AdapterHandle& adapter) {
+  const auto path = bluez::adapter_path(adapter);
   // Listening starts before the adapter is checked, so nothing between the two is missed.
-  auto events = hub_.open_adapter_events(bluez::adapter_path(adapter));
-  auto there = co_await bluez::Adapter1(bus_, bluez::adapter_path(adapter)).address();
+  auto events = hub_.open_adapter_events(path);
+  bluez::Adapter1 adapter1(bus_, path);
+  auto there = co_await adapter1.address();
   if (!there.ok()) co_return bluez::to_error(there.error());
   co_return std::move(events);
 }
 
 asio::awaitable<Result<Done>> BluezCentral::start_scan(const ble::AdapterHandle& adapter,
                                                        const ble::ScanFilter& filter) {
+  const ble::ScanFilter wanted = filter;
   bluez::Adapter1 adapter1(bus_, bluez::adapter_path(adapter));
-  auto filtered = co_await adapter1.set_discovery_filter(filter);
+  auto filtered = co_await adapter1.set_discovery_filter(wanted);
   if (!filtered.ok()) co_return std::move(filtered).result();
-  co_return done_unless(co_await adapter1.start_discovery(), ErrorKind::in_progress);
+  auto started = co_await adapter1.start_discovery();
+  co_return done_unless(std::move(started), ErrorKind::in_progress);
 }
 
 asio::awaitable<Result<Done>> BluezCentral::stop_scan(const ble::AdapterHandle& adapter) {
+  bluez::Adapter1 adapter1(bus_, bluez::adapter_path(adapter));
+  auto stopped = co_await adapter1.stop_discovery();
   // A powered-off adapter does not scan either.
-  co_return done_unless(co_await bluez::Adapter1(bus_, bluez::adapter_path(adapter)).stop_discovery(),
-                        ErrorKind::no_discovery_started, ErrorKind::not_ready);
+  co_return done_unless(std::move(stopped), ErrorKind::no_discovery_started, ErrorKind::not_ready);
 }
 
 asio::awaitable<Result<std::vector<ble::PeripheralHandle>>> BluezCentral::peripherals(
     const ble::AdapterHandle& adapter) {
-  co_return (co_await bluez::read_object_tree<std::vector<ble::PeripheralHandle>>(
-                 bus_, [adapter](const bluez::ManagedObjects& objects) {
-                   return bluez::peripherals_in(objects, adapter);
-                 }))
-      .result();
+  const bluez::TreeReader<std::vector<ble::PeripheralHandle>> pick =
+      [adapter](const bluez::ManagedObjects& objects) {
+        return bluez::peripherals_in(objects, adapter);
+      };
+  auto peripherals = co_await bluez::read_object_tree(bus_, pick);
+  co_return std::move(peripherals).result();
 }
 
 asio::awaitable<Result<std::optional<ble::PeripheralProperties>>> BluezCentral::properties(
     const ble::PeripheralHandle& peripheral) {
-  auto properties = co_await bluez::Device1(bus_, bluez::device_path(peripheral)).properties();
+  bluez::Device1 device(bus_, bluez::device_path(peripheral));
+  auto properties = co_await device.properties();
   if (!properties.ok()) co_return bluez::to_error(properties.error());
   co_return std::optional(std::move(properties.value()));
 }
 
 asio::awaitable<Result<bool>> BluezCentral::is_connected(const ble::PeripheralHandle& peripheral) {
-  co_return (co_await bluez::Device1(bus_, bluez::device_path(peripheral)).connected()).result();
+  bluez::Device1 device(bus_, bluez::device_path(peripheral));
+  auto connected = co_await device.connected();
+  co_return std::move(connected).result();
 }
 
 asio::awaitable<Result<Done>> BluezCentral::connect(const ble::PeripheralHandle& peripheral) {
@@ -97,42 +110,42 @@ asio::awaitable<Result<Done>> BluezCentral::discover_services(
   if (resolved.value()) co_return Done{};
   auto connected = co_await device.connected();
   if (!connected.ok()) co_return bluez::to_error(connected.error());
-  if (!connected.value()) co_return bluez::to_error(bluez::own_error(ErrorKind::link_down));
+  if (!connected.value()) co_return own(ErrorKind::link_down);
   try {
     while (auto change = co_await changes.next()) {
       if (change->services_resolved == true) co_return Done{};
-      if (change->connected == false) {
-        co_return bluez::to_error(bluez::own_error(ErrorKind::link_down));
-      }
+      if (change->connected == false) co_return own(ErrorKind::link_down);
     }
   } catch (const std::system_error&) {
-    co_return bluez::to_error(bluez::own_error(ErrorKind::cancelled));
+    co_return own(ErrorKind::cancelled);
   }
-  co_return bluez::to_error(bluez::own_error(ErrorKind::bluez_left));
+  co_return own(ErrorKind::bluez_left);
 }
 
 asio::awaitable<Result<std::vector<ble::Characteristic>>> BluezCentral::characteristics(
     const ble::PeripheralHandle& peripheral) {
-  co_return (co_await bluez::read_object_tree<std::vector<ble::Characteristic>>(
-                 bus_, [path = bluez::device_path(peripheral)](const bluez::ManagedObjects& objects) {
-                   std::vector<ble::Characteristic> found;
-                   for (auto& object : bluez::characteristics_in(objects, path)) {
-                     found.push_back(object.characteristic);
-                   }
-                   return found;
-                 }))
-      .result();
+  const bluez::TreeReader<std::vector<ble::Characteristic>> pick =
+      [path = bluez::device_path(peripheral)](const bluez::ManagedObjects& objects) {
+        std::vector<ble::Characteristic> found;
+        for (auto& object : bluez::characteristics_in(objects, path)) {
+          found.push_back(object.characteristic);
+        }
+        return found;
+      };
+  auto characteristics = co_await bluez::read_object_tree(bus_, pick);
+  co_return std::move(characteristics).result();
 }
 
 asio::awaitable<Result<Done>> BluezCentral::subscribe(const ble::PeripheralHandle& peripheral,
                                                       const ble::Characteristic& characteristic) {
-  auto path = co_await characteristic_path(peripheral, characteristic);
+  const auto wanted = characteristic;
+  auto path = co_await characteristic_path(peripheral, wanted);
   if (!path.ok()) co_return bluez::to_error(path.error());
   // Registered first: values can follow StartNotify's reply before this coroutine runs again.
-  hub_.add_subscription(path.value(), characteristic.uuid);
-  auto started =
-      done_unless(co_await bluez::GattCharacteristic1(bus_, path.value()).start_notify(),
-                  ErrorKind::already_notifying);
+  hub_.add_subscription(path.value(), wanted.uuid);
+  bluez::GattCharacteristic1 gatt(bus_, path.value());
+  auto outcome = co_await gatt.start_notify();
+  auto started = done_unless(std::move(outcome), ErrorKind::already_notifying);
   if (!started) hub_.remove_subscription(path.value());
   co_return started;
 }
@@ -141,32 +154,39 @@ asio::awaitable<Result<ble::Notifications>> BluezCentral::notifications(
     const ble::PeripheralHandle& peripheral) {
   const auto path = bluez::device_path(peripheral);
   auto notifications = hub_.open_notifications(path);
-  auto there = co_await bluez::Device1(bus_, path).address();
+  bluez::Device1 device(bus_, path);
+  auto there = co_await device.address();
   if (!there.ok()) co_return bluez::to_error(there.error());
   co_return std::move(notifications);
 }
 
 asio::awaitable<Result<Done>> BluezCentral::disconnect(const ble::PeripheralHandle& peripheral) {
-  co_return (co_await bluez::Device1(bus_, bluez::device_path(peripheral)).disconnect()).result();
+  bluez::Device1 device(bus_, bluez::device_path(peripheral));
+  auto disconnected = co_await device.disconnect();
+  co_return std::move(disconnected).result();
 }
 
 asio::awaitable<Result<ble::Bytes>> BluezCentral::read(const ble::PeripheralHandle& peripheral,
                                                        const ble::Characteristic& characteristic) {
-  auto path = co_await characteristic_path(peripheral, characteristic);
+  const auto wanted = characteristic;
+  auto path = co_await characteristic_path(peripheral, wanted);
   if (!path.ok()) co_return bluez::to_error(path.error());
-  co_return (co_await bluez::GattCharacteristic1(bus_, path.value()).read_value()).result();
+  bluez::GattCharacteristic1 gatt(bus_, path.value());
+  auto value = co_await gatt.read_value();
+  co_return std::move(value).result();
 }
 
 asio::awaitable<Outcome<std::string>> BluezCentral::characteristic_path(
     const ble::PeripheralHandle& peripheral, const ble::Characteristic& characteristic) {
-  auto path = co_await bluez::read_object_tree<std::optional<std::string>>(
-      bus_, [device = bluez::device_path(peripheral), characteristic](
-                const bluez::ManagedObjects& objects) -> std::optional<std::string> {
-        for (auto& object : bluez::characteristics_in(objects, device)) {
-          if (object.characteristic == characteristic) return object.path;
-        }
-        return std::nullopt;
-      });
+  const bluez::TreeReader<std::optional<std::string>> pick =
+      [device = bluez::device_path(peripheral), characteristic](
+          const bluez::ManagedObjects& objects) -> std::optional<std::string> {
+    for (auto& object : bluez::characteristics_in(objects, device)) {
+      if (object.characteristic == characteristic) return object.path;
+    }
+    return std::nullopt;
+  };
+  auto path = co_await bluez::read_object_tree(bus_, pick);
   if (!path.ok()) co_return path.error();
   if (!path.value()) co_return bluez::own_error(ErrorKind::characteristic_gone);
   co_return std::move(*path.value());

@@ -3,6 +3,7 @@
 // org.freedesktop.DBus.Properties reads of BlueZ objects.
 
 #include <asio/awaitable.hpp>
+#include <stdexcept>
 #include <string>
 
 #include "platform/linux/bluez/bluez_call.hpp"
@@ -13,32 +14,33 @@ namespace vantrel::platform::bluez {
 template <typename T>
 asio::awaitable<Outcome<T>> get_property(BusConnection& bus, const std::string& path,
                                          const char* interface, const char* name) {
-  const std::string interface_name = interface;
-  const std::string property_name = name;
-  co_return co_await call_method<T>(
-      bus, {path, properties_interface, "Get"},
-      [&](sdbus::MethodCall& call) { call << interface_name << property_name; },
-      [](sdbus::MethodReply& reply) {
-        sdbus::Variant value;
-        reply >> value;
-        if (!value.containsValueOfType<T>()) throw std::invalid_argument("unexpected type");
-        return value.get<T>();
-      });
+  const MethodName method{path, properties_interface, "Get"};
+  const ArgumentWriter write = [interface, name](sdbus::MethodCall& call) {
+    call << std::string(interface) << std::string(name);
+  };
+  const ReplyReader<T> read = [](sdbus::MethodReply& reply) {
+    sdbus::Variant value;
+    reply >> value;
+    if (!value.containsValueOfType<T>()) throw std::invalid_argument("unexpected type");
+    return value.get<T>();
+  };
+  co_return co_await call_method<T>(bus, method, write, read);
 }
 
 template <typename T>
 asio::awaitable<Outcome<T>> get_all_properties(BusConnection& bus, const std::string& path,
                                                const char* interface,
-                                               std::function<T(const PropertyMap&)> read) {
-  const std::string interface_name = interface;
-  co_return co_await call_method<T>(
-      bus, {path, properties_interface, "GetAll"},
-      [&](sdbus::MethodCall& call) { call << interface_name; },
-      [read = std::move(read)](sdbus::MethodReply& reply) {
-        PropertyMap properties;
-        reply >> properties;
-        return read(properties);
-      });
+                                               T (*from_properties)(const PropertyMap&)) {
+  const MethodName method{path, properties_interface, "GetAll"};
+  const ArgumentWriter write = [interface](sdbus::MethodCall& call) {
+    call << std::string(interface);
+  };
+  const ReplyReader<T> read = [from_properties](sdbus::MethodReply& reply) {
+    PropertyMap properties;
+    reply >> properties;
+    return from_properties(properties);
+  };
+  co_return co_await call_method<T>(bus, method, write, read);
 }
 
 }  // namespace vantrel::platform::bluez

@@ -30,8 +30,8 @@ void Device1::abort_connect() {
 }
 
 asio::awaitable<Outcome<Done>> Device1::call(const char* method) {
-  co_return co_await call_method<Done>(bus_, {path_, device_interface, method}, no_arguments,
-                                       no_reply_value);
+  const MethodName name{path_, device_interface, method};
+  co_return co_await call_method<Done>(bus_, name, no_arguments, no_reply_value);
 }
 
 }  // namespace vantrel::platform::bluez

@@ -35,19 +35,19 @@ std::uint16_t handle_from_path(const std::string& path) {
 }  // namespace
 
 asio::awaitable<Outcome<Done>> GattCharacteristic1::start_notify() {
-  co_return co_await call_method<Done>(bus_, {path_, gatt_characteristic_interface, "StartNotify"},
-                                       no_arguments, no_reply_value);
+  const MethodName method{path_, gatt_characteristic_interface, "StartNotify"};
+  co_return co_await call_method<Done>(bus_, method, no_arguments, no_reply_value);
 }
 
 asio::awaitable<Outcome<ble::Bytes>> GattCharacteristic1::read_value() {
-  co_return co_await call_method<ble::Bytes>(
-      bus_, {path_, gatt_characteristic_interface, "ReadValue"},
-      [](sdbus::MethodCall& call) { call << PropertyMap{}; },
-      [](sdbus::MethodReply& reply) {
-        ble::Bytes value;
-        reply >> value;
-        return value;
-      });
+  const MethodName method{path_, gatt_characteristic_interface, "ReadValue"};
+  const ArgumentWriter no_options = [](sdbus::MethodCall& call) { call << PropertyMap{}; };
+  const ReplyReader<ble::Bytes> read = [](sdbus::MethodReply& reply) {
+    ble::Bytes value;
+    reply >> value;
+    return value;
+  };
+  co_return co_await call_method<ble::Bytes>(bus_, method, no_options, read);
 }
 
 std::uint8_t GattCharacteristic1::property_bits(const std::vector<std::string>& flags) {

@@ -19,15 +19,17 @@ namespace vantrel::platform::bluez {
 using ManagedObjects = std::map<sdbus::ObjectPath, InterfaceMap>;
 
 template <typename T>
-asio::awaitable<Outcome<T>> read_object_tree(BusConnection& bus,
-                                             std::function<T(const ManagedObjects&)> pick) {
-  co_return co_await call_method<T>(
-      bus, {"/", object_manager_interface, "GetManagedObjects"}, no_arguments,
-      [pick = std::move(pick)](sdbus::MethodReply& reply) {
-        ManagedObjects objects;
-        reply >> objects;
-        return pick(objects);
-      });
+using TreeReader = std::function<T(const ManagedObjects&)>;
+
+template <typename T>
+asio::awaitable<Outcome<T>> read_object_tree(BusConnection& bus, const TreeReader<T>& pick) {
+  const MethodName method{"/", object_manager_interface, "GetManagedObjects"};
+  const ReplyReader<T> read = [pick](sdbus::MethodReply& reply) {
+    ManagedObjects objects;
+    reply >> objects;
+    return pick(objects);
+  };
+  co_return co_await call_method<T>(bus, method, no_arguments, read);
 }
 
 // Objects with Adapter1, ordered by object path.
