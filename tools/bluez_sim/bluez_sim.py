@@ -52,12 +52,16 @@ def main():
     sim = Simulator(bus, config)
     control = Control(sim)
     sim.join_bus()
+    # Held until the end: dropping a BusName releases its name.
     control_name = dbus.service.BusName(CONTROL_NAME, bus, do_not_queue=True)
     print("bluez-sim ready", flush=True)
     loop.run()
-    del control_name
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    status = main()
+    # The bus drops our names with the connection; releasing them one by one at interpreter exit
+    # only fails noisily when the bus has gone first.
+    sys.stdout.flush()
+    os._exit(status)
