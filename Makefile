@@ -23,6 +23,12 @@ test: setup
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd ui && npx tsc --noEmit && npx vitest run
 
+# The application against a simulated heart-rate sensor on a private bus, for anyone without
+# Bluetooth hardware.
+demo: build
+	tools/bluez_sim/with-simulated-bluez.sh tools/bluez_sim/configs/demo.json \
+		scripts/run-app.sh $(BUILD)/vantrel-desktop
+
 bench: setup
 	cmake -S . -B $(BUILD) -DVANTREL_AUTOMATION=OFF
 	cmake --build $(BUILD) -j $(JOBS)

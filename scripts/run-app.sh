@@ -6,4 +6,4 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$app"
 fi
 echo "run: no display found; starting the application on a virtual display (xvfb-run)" >&2
-exec xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- "$app"
+exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" dbus-run-session -- "$app"

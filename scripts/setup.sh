@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libasio-dev libsdbus-c++-dev libsystemd-dev
   nlohmann-json3-dev libbrotli-dev brotli libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm
-  xvfb xauth dbus dbus-x11 webkit2gtk-driver imagemagick x11-utils xdotool
+  xvfb xauth dbus dbus-x11 webkit2gtk-driver imagemagick x11-utils xdotool openbox procps
   python3 python3-dbus python3-gi fonts-noto-cjk
 )
 

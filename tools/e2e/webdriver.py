@@ -6,6 +6,7 @@ the page, switch windows, end the session. Standard library only, so it runs on 
 
 import json
 import os
+import signal
 import socket
 import subprocess
 import time
@@ -34,11 +35,15 @@ class Session:
         self.driver = subprocess.Popen(
             ["WebKitWebDriver", f"--port={self.port}"],
             stdout=self.log, stderr=subprocess.STDOUT, env=env or os.environ.copy())
-        self._wait_for_driver(timeout)
-        capabilities = {"capabilities": {"alwaysMatch": {
-            "webkitgtk:browserOptions": {"binary": app, "args": []}}}}
-        answer = self._request("POST", "/session", capabilities, timeout=timeout)
-        self.id = answer["sessionId"]
+        try:
+            self._wait_for_driver(timeout)
+            capabilities = {"capabilities": {"alwaysMatch": {
+                "webkitgtk:browserOptions": {"binary": app, "args": []}}}}
+            answer = self._request("POST", "/session", capabilities, timeout=timeout)
+            self.id = answer["sessionId"]
+        except Exception:
+            self._stop_driver()
+            raise
 
     def _wait_for_driver(self, timeout):
         deadline = time.monotonic() + timeout
@@ -96,10 +101,21 @@ class Session:
         return int(children[0]) if children else None
 
     def close(self):
+        """Ends the session and the application: its hidden floating windows would keep it
+        running after the session."""
+        app = self.application_pid()
         try:
             self._request("DELETE", f"/session/{self.id}", timeout=10)
         except (OSError, WebDriverError):
             pass
+        if app is not None:
+            try:
+                os.kill(app, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        self._stop_driver()
+
+    def _stop_driver(self):
         self.driver.terminate()
         try:
             self.driver.wait(timeout=10)

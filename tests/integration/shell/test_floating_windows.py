@@ -109,13 +109,10 @@ class FloatingWindowsOnTheDesktop(unittest.TestCase):
     def main_geometry(self):
         # The main window's title is empty: it is the other mapped window of ours.
         windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
-                                  str(self.app_pid())], capture_output=True, text=True).stdout.split()
+                                  str(self.session.application_pid())],
+                                 capture_output=True, text=True).stdout.split()
         sizes = [geometry(w) for w in windows]
         return next(g for g in sizes if (g["width"], g["height"]) == (680, 760))
-
-    def app_pid(self):
-        return int(subprocess.run(["pgrep", "-n", "-f", APP], capture_output=True,
-                                  text=True).stdout.split()[0])
 
 
 if __name__ == "__main__":
