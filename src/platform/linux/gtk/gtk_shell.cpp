@@ -142,10 +142,10 @@ WebKitWebView* GtkShell::make_view(const shell::WindowSpec& spec) {
                                    "user-content-manager", manager, "settings", settings,
                                    "is-controlled-by-automation", automated, nullptr));
   } else {
+    // A related view inherits automation from the first one; setting it again is refused.
     view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view",
                                    windows_.begin()->second->view(), "user-content-manager",
-                                   manager, "settings", settings, "is-controlled-by-automation",
-                                   automated, nullptr));
+                                   manager, "settings", settings, nullptr));
   }
   g_object_unref(settings);
   g_object_unref(manager);
