@@ -11,10 +11,11 @@ struct TaskState;
 }
 
 // Handle of a detached task. `stop()` ends the task at its next waiting point and returns at
-// once; nobody waits for a stopped task. Dropping the handle leaves the task running.
+// once; nobody waits for a stopped task. Dropping the handle leaves the task running. The handle
+// does not keep the task's state alive: the task owns it, so a handle may outlive the runtime.
 class TaskHandle {
 public:
-  explicit TaskHandle(std::shared_ptr<detail::TaskState> state) : state_(std::move(state)) {}
+  explicit TaskHandle(std::weak_ptr<detail::TaskState> state) : state_(std::move(state)) {}
 
   void stop() const;
 
@@ -22,7 +23,7 @@ public:
   bool finished() const;
 
 private:
-  std::shared_ptr<detail::TaskState> state_;
+  std::weak_ptr<detail::TaskState> state_;
 };
 
 // Runs `body` as a task of its own on `executor`. The task runs on a strand of its own, so its

@@ -27,6 +27,15 @@ ConnectionStatus status_from(const std::string& payload) {
 
 }  // namespace
 
+BleTest::~BleTest() {
+  const auto state = snapshot();
+  for (const auto& task : {state.scan_task, state.notification_task}) {
+    if (!task) continue;
+    task->stop();
+    eventually([&] { return task->finished(); });
+  }
+}
+
 BleRuntime BleTest::snapshot() { return run(copy_runtime(*runtime_)); }
 
 void BleTest::cache_adapter() { run(store_adapter(*runtime_)); }

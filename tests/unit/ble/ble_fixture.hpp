@@ -31,6 +31,8 @@ using testing::test_address;
 class BleTest : public ::testing::Test {
 protected:
   BleTest() { workers_.start(); }
+  // Stops the background tasks still running, so that none is left suspended at the end.
+  ~BleTest() override;
 
   static BleTimings short_timings() {
     using namespace std::chrono_literals;
