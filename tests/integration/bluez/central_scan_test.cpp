@@ -157,26 +157,40 @@ TEST_F(BluezCentralWithoutAdapter, NoAdapterIsAnEmptyListAndItsCallsFail) {
   EXPECT_EQ(expect_ok(run(central_->adapters())), std::vector{hci0});
 }
 
-TEST(BluezCentralWithoutBus, UnreachableSystemBusIsAnErrorAndTheNextCallTriesAgain) {
-  setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vantrel-system-bus", 1);
+// The central's adapters, asked on a runtime of the test's own.
+Result<std::vector<ble::AdapterHandle>> adapters_of(platform::BluezCentral& central) {
   asio::io_context io;
-  platform::BluezCentral central;
   std::optional<Result<std::vector<ble::AdapterHandle>>> answer;
   asio::co_spawn(io, [&]() -> asio::awaitable<void> { answer = co_await central.adapters(); },
                  asio::detached);
   io.run();
-  ASSERT_TRUE(answer);
-  ASSERT_FALSE(answer->ok());
-  EXPECT_FALSE(answer->error().message.empty());
+  return std::move(*answer);
+}
+
+TEST(BluezCentralWithoutBus, UnreachableSystemBusIsAnErrorAndTheNextCallTriesAgain) {
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vantrel-system-bus", 1);
+  platform::BluezCentral central;
+  const auto unreachable = adapters_of(central);
+  ASSERT_FALSE(unreachable.ok());
+  EXPECT_FALSE(unreachable.error().message.empty());
 
   SimulatedBluez bluez("sensors.json");
-  answer.reset();
-  io.restart();
-  asio::co_spawn(io, [&]() -> asio::awaitable<void> { answer = co_await central.adapters(); },
-                 asio::detached);
-  io.run();
-  ASSERT_TRUE(answer && answer->ok());
-  EXPECT_EQ(answer->value(), std::vector{hci0});
+  const auto reachable = adapters_of(central);
+  ASSERT_TRUE(reachable.ok()) << reachable.error().message;
+  EXPECT_EQ(reachable.value(), std::vector{hci0});
+}
+
+TEST(BluezCentralWithoutBus, ABusThatWentAwayIsOpenedAgainByTheNextCall) {
+  platform::BluezCentral central;
+  auto first = std::make_unique<SimulatedBluez>("sensors.json");
+  ASSERT_TRUE(adapters_of(central).ok());
+  first.reset();
+  EXPECT_FALSE(adapters_of(central).ok());
+
+  SimulatedBluez second("sensors.json");
+  const auto again = adapters_of(central);
+  ASSERT_TRUE(again.ok()) << again.error().message;
+  EXPECT_EQ(again.value(), std::vector{hci0});
 }
 
 }  // namespace

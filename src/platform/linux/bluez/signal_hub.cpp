@@ -139,14 +139,8 @@ void SignalHub::properties_changed(sdbus::Message& signal) noexcept {
       device_changed(path, changed, invalidated);
     } else if (interface == gatt_characteristic_interface) {
       characteristic_changed(path, changed);
-    } else if (const auto powered = interface == adapter_interface
-                                        ? Adapter1::powered_change(changed)
-                                        : std::nullopt) {
-      deliver(adapter_listeners_, [&](const std::string& adapter) {
-        return adapter == path ? std::vector{AdapterEvent{.kind = AdapterEventKind::state_update,
-                                                          .powered = powered}}
-                               : std::vector<AdapterEvent>{};
-      });
+    } else if (interface == adapter_interface) {
+      adapter_changed(path, changed);
     }
   } catch (...) {
   }
@@ -166,6 +160,16 @@ void SignalHub::owner_changed(sdbus::Message& signal) noexcept {
 void SignalHub::bus_lost() noexcept {
   std::lock_guard lock(mutex_);
   bluez_gone();
+}
+
+void SignalHub::adapter_changed(const std::string& path, const PropertyMap& changed) {
+  const auto powered = Adapter1::powered_change(changed);
+  if (!powered) return;
+  deliver(adapter_listeners_, [&](const std::string& adapter) {
+    return adapter == path
+               ? std::vector{AdapterEvent{.kind = AdapterEventKind::state_update, .powered = powered}}
+               : std::vector<AdapterEvent>{};
+  });
 }
 
 void SignalHub::device_changed(const std::string& path, const PropertyMap& changed,

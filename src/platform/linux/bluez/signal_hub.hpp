@@ -59,6 +59,7 @@ private:
   template <typename T>
   using Listeners = std::list<Listener<T>>;
 
+  void adapter_changed(const std::string& path, const PropertyMap& changed);
   void device_changed(const std::string& path, const PropertyMap& changed,
                       const std::vector<std::string>& invalidated);
   void characteristic_changed(const std::string& path, const PropertyMap& changed);
