@@ -81,6 +81,16 @@ TEST_F(BluezCentralFaults, PoweringTheAdapterOffTakesTheLinkDown) {
             "org.bluez.Error.NotReady: Resource Not Ready");
 }
 
+TEST_F(BluezCentralFaults, RemovingTheAdapterDuringALinkEndsItsEventsAndFailsTheLinkCheck) {
+  discover({strap_address});
+  link(strap);
+  auto events = expect_ok(run(central_->adapter_events(hci0)));
+  bluez_->remove_adapter("hci0");
+  EXPECT_EQ(next_matching(events, [](const auto&) { return false; }), std::nullopt);
+  EXPECT_FALSE(run(central_->is_connected(strap)).ok());
+  EXPECT_FALSE(run(central_->disconnect(strap)).ok());
+}
+
 TEST_F(BluezCentralFaults, BluezLeavingDuringALinkEndsTheEventStreamAndFailsTheLinkCheck) {
   discover({strap_address});
   link(strap);
