@@ -16,8 +16,8 @@ namespace vantrel::async {
 class FirstReady {
 public:
   template <typename... Sources>
-    requires(sizeof...(Sources) >= 2)
-  asio::awaitable<std::size_t> operator()(Sources&... sources) {
+  requires(sizeof...(Sources) >= 2) asio::awaitable<std::size_t>
+  operator()(Sources&... sources) {
     constexpr std::size_t count = sizeof...(Sources);
     const std::array<bool, count> ready_now{sources.is_ready()...};
     for (std::size_t step = 0; step < count; ++step) {

@@ -43,9 +43,8 @@ TaskHandle spawn_task(const asio::any_io_executor& executor, asio::awaitable<voi
   auto strand = state->strand;
   auto slot = state->signal.slot();
   asio::co_spawn(strand, std::move(body),
-                 asio::bind_cancellation_slot(slot, [state](const std::exception_ptr&) {
-                   state->finished = true;
-                 }));
+                 asio::bind_cancellation_slot(
+                     slot, [state](const std::exception_ptr&) { state->finished = true; }));
   return TaskHandle(std::move(handle));
 }
 

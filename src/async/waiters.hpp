@@ -4,10 +4,10 @@
 #include <asio/associated_executor.hpp>
 #include <asio/async_result.hpp>
 #include <asio/awaitable.hpp>
-#include <asio/this_coro.hpp>
-#include <asio/use_awaitable.hpp>
 #include <asio/error.hpp>
 #include <asio/post.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -31,9 +31,8 @@ public:
 
   void complete(std::error_code error) override {
     auto executor = asio::get_associated_executor(handler_);
-    asio::post(executor, [handler = std::move(handler_), error]() mutable {
-      std::move(handler)(error);
-    });
+    asio::post(executor,
+               [handler = std::move(handler_), error]() mutable { std::move(handler)(error); });
   }
 
 private:

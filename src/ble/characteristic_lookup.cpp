@@ -5,8 +5,7 @@
 namespace vantrel::ble {
 
 asio::awaitable<std::optional<Characteristic>> find_characteristic(
-    Central& central, const PeripheralHandle& peripheral, const Uuid& uuid,
-    std::uint8_t required) {
+    Central& central, const PeripheralHandle& peripheral, const Uuid& uuid, std::uint8_t required) {
   const auto characteristics = co_await central.characteristics(peripheral);
   if (!characteristics) co_return std::nullopt;
   const auto found = std::ranges::find_if(*characteristics, [&](const Characteristic& candidate) {

@@ -12,7 +12,6 @@ namespace vantrel::ble {
 // `required` property flags. None when there is no such characteristic, and also when the
 // stack cannot list them.
 asio::awaitable<std::optional<Characteristic>> find_characteristic(
-    Central& central, const PeripheralHandle& peripheral, const Uuid& uuid,
-    std::uint8_t required);
+    Central& central, const PeripheralHandle& peripheral, const Uuid& uuid, std::uint8_t required);
 
 }  // namespace vantrel::ble

@@ -41,15 +41,14 @@ asio::awaitable<std::string> read_text(Central& central, const PeripheralHandle&
 
 std::string body_sensor_location_text(std::span<const std::uint8_t> value) {
   static constexpr std::array<const char*, 7> locations{
-      "Other / 其他", "Chest / 胸部", "Wrist / 手腕",  "Finger / 手指",
+      "Other / 其他", "Chest / 胸部",    "Wrist / 手腕", "Finger / 手指",
       "Hand / 手",    "Ear Lobe / 耳垂", "Foot / 脚",
   };
   if (value.empty() || value[0] >= locations.size()) return unknown_location;
   return locations[value[0]];
 }
 
-asio::awaitable<Result<BatteryReading>> read_battery(BleServices services,
-                                                     std::string device_id) {
+asio::awaitable<Result<BatteryReading>> read_battery(BleServices services, std::string device_id) {
   const auto peripheral = co_await linked_peripheral(*services.runtime);
   if (!peripheral) co_return peripheral.error();
   const auto battery = co_await find_characteristic(
@@ -61,8 +60,7 @@ asio::awaitable<Result<BatteryReading>> read_battery(BleServices services,
   co_return BatteryReading{std::move(device_id), level};
 }
 
-asio::awaitable<Result<DeviceInfo>> read_device_info(BleServices services,
-                                                     std::string device_id) {
+asio::awaitable<Result<DeviceInfo>> read_device_info(BleServices services, std::string device_id) {
   const auto peripheral = co_await linked_peripheral(*services.runtime);
   if (!peripheral) co_return peripheral.error();
   Central& central = *services.central;

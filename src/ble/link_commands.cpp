@@ -29,8 +29,8 @@ asio::awaitable<Result<Done>> ensure_connected(const BleServices& services,
   const auto connected = co_await services.central->is_connected(peripheral);
   if (!connected) co_return Error{"读取连接状态失败: " + connected.error().message};
   if (*connected) co_return Done{};
-  const auto linked = co_await within_limit(services.timings.connect_limit,
-                                            services.central->connect(peripheral));
+  const auto linked =
+      co_await within_limit(services.timings.connect_limit, services.central->connect(peripheral));
   if (!linked) co_return Error{"连接失败: " + linked.error().message};
   co_return Done{};
 }

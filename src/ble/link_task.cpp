@@ -43,8 +43,7 @@ bool reports_disconnection_of(const AdapterEvent& event, const std::string& devi
 
 }  // namespace
 
-asio::awaitable<bool> publish_measurement(const BleServices& services,
-                                          const std::string& device_id,
+asio::awaitable<bool> publish_measurement(const BleServices& services, const std::string& device_id,
                                           const Notification& notification) {
   if (notification.characteristic != gatt::heart_rate_measurement) co_return false;
   const auto bpm = decode_heart_rate_measurement(notification.value);
@@ -80,8 +79,8 @@ asio::awaitable<void> end_link(const BleServices& services, const PeripheralHand
 // Serves the link until it ends by itself, and says why it ended.
 asio::awaitable<const char*> watch_link(const BleServices& services,
                                         const PeripheralHandle& peripheral,
-                                        const std::string& device_id,
-                                        Notifications& notifications, AdapterEvents& events) {
+                                        const std::string& device_id, Notifications& notifications,
+                                        AdapterEvents& events) {
   const auto executor = co_await asio::this_coro::executor;
   async::PeriodicTimer check(executor, services.timings.link_check_period);
   async::FirstReady first_ready;

@@ -17,8 +17,7 @@ asio::awaitable<void> run_link(BleServices services, PeripheralHandle peripheral
 
 // One notification: a decodable Heart Rate Measurement value goes to the tray, becomes the
 // latest sample and is broadcast as "ble://heart-rate". False when it was dropped.
-asio::awaitable<bool> publish_measurement(const BleServices& services,
-                                          const std::string& device_id,
+asio::awaitable<bool> publish_measurement(const BleServices& services, const std::string& device_id,
                                           const Notification& notification);
 
 // Ends the link with `reason`: disconnects the peripheral if it is still up, and, only when the

@@ -33,8 +33,8 @@ asio::awaitable<Result<std::vector<DeviceSummary>>> start_scan(BleServices servi
   const auto started = co_await services.central->start_scan(*adapter, ScanFilter{});
   if (!started) co_return Error{"启动扫描失败: " + started.error().message};
 
-  auto watcher = async::spawn_task(
-      services.executor, watch_scan(services, *adapter, std::move(events).value()));
+  auto watcher = async::spawn_task(services.executor,
+                                   watch_scan(services, *adapter, std::move(events).value()));
   {
     const auto state = co_await services.runtime->lock();
     // A concurrent "start_scan" may have stored its watcher since: this one replaces it.

@@ -16,7 +16,8 @@ public:
   constexpr Uuid() = default;
   constexpr explicit Uuid(const std::array<std::uint8_t, 16>& bytes) : bytes_(bytes) {}
 
-  // A 16- or 32-bit assigned number on the Bluetooth base UUID 0000xxxx-0000-1000-8000-00805f9b34fb.
+  // A 16- or 32-bit assigned number on the Bluetooth base UUID
+  // 0000xxxx-0000-1000-8000-00805f9b34fb.
   static constexpr Uuid from_short(std::uint32_t value) {
     std::array<std::uint8_t, 16> bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                                        0x80, 0x00, 0x00, 0x80, 0x5f, 0x9b, 0x34, 0xfb};

@@ -228,8 +228,9 @@ int FakeCentral::open_notification_streams(const DeviceAddress& address) const {
   std::lock_guard lock(state_->mutex);
   const auto* peripheral = state_->find(address);
   if (!peripheral) return 0;
-  return static_cast<int>(std::ranges::count_if(
-      peripheral->notification_senders, [](const auto& sender) { return !sender.receiver_gone(); }));
+  return static_cast<int>(
+      std::ranges::count_if(peripheral->notification_senders,
+                            [](const auto& sender) { return !sender.receiver_gone(); }));
 }
 
 int FakeCentral::open_adapter_event_streams() const {
@@ -280,8 +281,7 @@ asio::awaitable<Result<std::vector<ble::AdapterHandle>>> FakeCentral::adapters()
   co_return state_->adapters;
 }
 
-asio::awaitable<Result<ble::AdapterEvents>> FakeCentral::adapter_events(
-    const ble::AdapterHandle&) {
+asio::awaitable<Result<ble::AdapterEvents>> FakeCentral::adapter_events(const ble::AdapterHandle&) {
   if (auto failure = co_await enter(Operation::adapter_events, std::nullopt)) co_return *failure;
   auto stream = async::make_stream<AdapterEvent>();
   std::lock_guard lock(state_->mutex);

@@ -68,8 +68,7 @@ public:
   void send_adapter_event(const ble::AdapterEvent& event);
   void end_adapter_events();
   // Sends one notification to every open notification stream of the peripheral.
-  void notify(const ble::DeviceAddress& address, const ble::Uuid& characteristic,
-              ble::Bytes value);
+  void notify(const ble::DeviceAddress& address, const ble::Uuid& characteristic, ble::Bytes value);
   void end_notifications(const ble::DeviceAddress& address);
   // The link goes down by itself: not connected, notifications ended, a disconnection event.
   void drop_link(const ble::DeviceAddress& address);

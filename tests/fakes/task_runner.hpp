@@ -7,8 +7,8 @@
 #include <asio/strand.hpp>
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <type_traits>

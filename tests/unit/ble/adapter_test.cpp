@@ -61,8 +61,9 @@ TEST_F(AdapterTest, InitialisationWithoutAnAdapterResetsTheTrayThenReportsOnce) 
   spawn_adapter_initialisation(services());
   ASSERT_TRUE(eventually([&] { return !events_.events().empty(); }));
   EXPECT_EQ(tray_.calls(), std::vector<std::string>{"reset"});
-  EXPECT_EQ(events_.events(), (std::vector<testing::RecordingEventSink::Event>{
-                                  {"ble://error", "\"未找到蓝牙适配器\""}}));
+  EXPECT_EQ(
+      events_.events(),
+      (std::vector<testing::RecordingEventSink::Event>{{"ble://error", "\"未找到蓝牙适配器\""}}));
   // The table still answers.
   EXPECT_TRUE(run(list_devices(*runtime_, *central_)).empty());
 }

@@ -46,20 +46,20 @@ DeviceAddress BleTest::add_sensor(std::uint8_t n, std::optional<std::string> nam
   const auto address = test_address(n);
   central_->add_peripheral(address, advertisement(std::move(name), rssi, true));
   central_->set_characteristics(
-      address, {
-                   {gatt::heart_rate_service, gatt::heart_rate_measurement,
-                    sensor_handle::measurement, property::notify},
-                   {Uuid::from_short(0x180F), gatt::battery_level, sensor_handle::battery,
-                    property::read | property::notify},
-                   {Uuid::from_short(0x180A), gatt::manufacturer_name,
-                    sensor_handle::manufacturer, property::read},
-                   {Uuid::from_short(0x180A), gatt::model_number, sensor_handle::model,
-                    property::read},
-                   {Uuid::from_short(0x180A), gatt::firmware_revision, sensor_handle::firmware,
-                    property::read},
-                   {gatt::heart_rate_service, gatt::body_sensor_location, sensor_handle::location,
-                    property::read},
-               });
+      address,
+      {
+          {gatt::heart_rate_service, gatt::heart_rate_measurement, sensor_handle::measurement,
+           property::notify},
+          {Uuid::from_short(0x180F), gatt::battery_level, sensor_handle::battery,
+           property::read | property::notify},
+          {Uuid::from_short(0x180A), gatt::manufacturer_name, sensor_handle::manufacturer,
+           property::read},
+          {Uuid::from_short(0x180A), gatt::model_number, sensor_handle::model, property::read},
+          {Uuid::from_short(0x180A), gatt::firmware_revision, sensor_handle::firmware,
+           property::read},
+          {gatt::heart_rate_service, gatt::body_sensor_location, sensor_handle::location,
+           property::read},
+      });
   return address;
 }
 

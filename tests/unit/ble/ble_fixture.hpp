@@ -71,9 +71,7 @@ protected:
   void link(const DeviceAddress& address);
 
   std::vector<ConnectionStatus> statuses() const;
-  std::vector<std::string> payloads(const char* event) const {
-    return events_.payloads_of(event);
-  }
+  std::vector<std::string> payloads(const char* event) const { return events_.payloads_of(event); }
 
   static PeripheralHandle handle(const DeviceAddress& address) { return {{"hci0"}, address}; }
 

@@ -66,8 +66,9 @@ TEST_F(BluetoothCommandsTest, AnswersWithTheRecordsAsJson) {
   EXPECT_EQ(invoke(app::command_name::stop_scan).value(), Json(true));
 
   const Json args{{"deviceId", "00:00:00:00:00:01"}, {"ignored", 1}};
-  EXPECT_EQ(compact(invoke(app::command_name::connect_device, args).value()),
-            R"({"state":"Subscribed","device_id":"00:00:00:00:00:01","message":"已订阅 Heart Rate Measurement"})");
+  EXPECT_EQ(
+      compact(invoke(app::command_name::connect_device, args).value()),
+      R"({"state":"Subscribed","device_id":"00:00:00:00:00:01","message":"已订阅 Heart Rate Measurement"})");
   central_->set_read_result(test_address(1), sensor_handle::battery, Bytes{55});
   EXPECT_EQ(compact(invoke(app::command_name::read_battery, args).value()),
             R"({"device_id":"00:00:00:00:00:01","level":55})");

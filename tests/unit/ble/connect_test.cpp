@@ -29,10 +29,9 @@ TEST_F(ConnectTest, AnnouncesEveryStepAndRecordsTheLink) {
   const auto status = connect();
   ASSERT_TRUE(status.ok()) << status.error().message;
   EXPECT_EQ(*status, subscribed);
-  EXPECT_EQ(statuses(), (std::vector<ConnectionStatus>{connecting("停止扫描"),
-                                                       connecting("建立连接"),
-                                                       connecting("发现服务"),
-                                                       connecting("订阅心率"), subscribed}));
+  EXPECT_EQ(statuses(), (std::vector<ConnectionStatus>{
+                            connecting("停止扫描"), connecting("建立连接"), connecting("发现服务"),
+                            connecting("订阅心率"), subscribed}));
   EXPECT_TRUE(central_->connected(test_address(1)));
   ASSERT_EQ(central_->subscriptions(test_address(1)).size(), 1u);
   EXPECT_EQ(central_->subscriptions(test_address(1))[0].uuid, gatt::heart_rate_measurement);
@@ -76,19 +75,19 @@ TEST_F(ConnectTest, AnIndicateOnlyMeasurementDoesNotQualify) {
       test_address(1), {{gatt::heart_rate_service, gatt::heart_rate_measurement, 0x10,
                          characteristic_property::indicate | characteristic_property::read}});
   EXPECT_EQ(connect().error().message, "未找到 Heart Rate Measurement 通知特征 0x2A37");
-  EXPECT_EQ(statuses(), (std::vector<ConnectionStatus>{
-                            connecting("停止扫描"), connecting("建立连接"), connecting("发现服务")}));
+  EXPECT_EQ(statuses(),
+            (std::vector<ConnectionStatus>{connecting("停止扫描"), connecting("建立连接"),
+                                           connecting("发现服务")}));
 }
 
 TEST_F(ConnectTest, TakesTheFirstNotifyingMeasurementWhateverItsService) {
   namespace property = characteristic_property;
   central_->set_characteristics(
-      test_address(1), {{gatt::heart_rate_service, gatt::heart_rate_measurement, 0x10,
-                         property::indicate},
-                        {Uuid::from_short(0xFEE0), gatt::heart_rate_measurement, 0x40,
-                         property::notify | property::read},
-                        {gatt::heart_rate_service, gatt::heart_rate_measurement, 0x50,
-                         property::notify}});
+      test_address(1),
+      {{gatt::heart_rate_service, gatt::heart_rate_measurement, 0x10, property::indicate},
+       {Uuid::from_short(0xFEE0), gatt::heart_rate_measurement, 0x40,
+        property::notify | property::read},
+       {gatt::heart_rate_service, gatt::heart_rate_measurement, 0x50, property::notify}});
   ASSERT_TRUE(connect().ok());
   EXPECT_EQ(central_->subscriptions(test_address(1))[0].handle, 0x40);
 }

@@ -41,9 +41,9 @@ TEST(HeartRateMeasurementTest, DecodesEachLayoutAndRefusesShortValues) {
 
 TEST(BodySensorLocationTest, NamesTheFirstByteAndCallsEverythingElseUnknown) {
   const std::vector<std::pair<Bytes, std::string>> cases{
-      {{0}, "Other / 其他"},       {{1}, "Chest / 胸部"},   {{2}, "Wrist / 手腕"},
-      {{3}, "Finger / 手指"},      {{4}, "Hand / 手"},      {{5}, "Ear Lobe / 耳垂"},
-      {{6, 9}, "Foot / 脚"},       {{7}, "Unknown / 未知"}, {{255}, "Unknown / 未知"},
+      {{0}, "Other / 其他"},  {{1}, "Chest / 胸部"},   {{2}, "Wrist / 手腕"},
+      {{3}, "Finger / 手指"}, {{4}, "Hand / 手"},      {{5}, "Ear Lobe / 耳垂"},
+      {{6, 9}, "Foot / 脚"},  {{7}, "Unknown / 未知"}, {{255}, "Unknown / 未知"},
       {{}, "Unknown / 未知"},
   };
   for (const auto& [value, text] : cases) {

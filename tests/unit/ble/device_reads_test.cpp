@@ -79,14 +79,13 @@ TEST_F(DeviceReadsTest, TakesTextValuesExactlyAsSentOrNotAtAll) {
 TEST_F(DeviceReadsTest, MissingOrFailingValuesNeverFailTheCommand) {
   set(sensor_handle::firmware, Error{"read not permitted"});
   set(sensor_handle::location, Bytes{});
-  central_->set_characteristics(
-      sensor_, {{Uuid::from_short(0x180A), gatt::firmware_revision, sensor_handle::firmware,
-                 characteristic_property::read},
-                {gatt::heart_rate_service, gatt::body_sensor_location, sensor_handle::location,
-                 characteristic_property::read},
-                // present but not readable
-                {Uuid::from_short(0x180A), gatt::model_number, sensor_handle::model,
-                 characteristic_property::notify}});
+  central_->set_characteristics(sensor_, {{Uuid::from_short(0x180A), gatt::firmware_revision,
+                                           sensor_handle::firmware, characteristic_property::read},
+                                          {gatt::heart_rate_service, gatt::body_sensor_location,
+                                           sensor_handle::location, characteristic_property::read},
+                                          // present but not readable
+                                          {Uuid::from_short(0x180A), gatt::model_number,
+                                           sensor_handle::model, characteristic_property::notify}});
   EXPECT_EQ(info().value(), (DeviceInfo{sensor_id, "", "", "Unknown / 未知", ""}));
 
   central_->set_characteristics(sensor_, {});
@@ -114,8 +113,8 @@ TEST_F(DeviceReadsTest, ASlowReadDoesNotHoldUpTheLatestHeartRate) {
   central_->notify(sensor_, gatt::heart_rate_measurement, {0x00, 0x48});
   ASSERT_TRUE(eventually([&] { return snapshot().latest_sample.has_value(); }));
   central_->hold(Operation::read);
-  const auto reading = async::spawn_task(
-      workers_.executor(), [](BleServices services) -> asio::awaitable<void> {
+  const auto reading =
+      async::spawn_task(workers_.executor(), [](BleServices services) -> asio::awaitable<void> {
         (void)co_await read_battery(services, "x");
       }(services()));
   ASSERT_TRUE(eventually([&] { return central_->waiting(Operation::read) == 1; }));

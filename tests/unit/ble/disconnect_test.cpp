@@ -26,8 +26,8 @@ TEST_F(DisconnectTest, EndsTheLinkWithoutAStatusCarryingTheDeviceId) {
   EXPECT_FALSE(central_->connected(sensor));
   EXPECT_TRUE(eventually([&] { return task->finished(); }));
   const auto state = snapshot();
-  EXPECT_FALSE(state.connected_device_id || state.connected_peripheral ||
-               state.notification_task || state.latest_sample);
+  EXPECT_FALSE(state.connected_device_id || state.connected_peripheral || state.notification_task ||
+               state.latest_sample);
   EXPECT_EQ(tray_.calls().back(), "reset");
   EXPECT_EQ(run(get_latest_heart_rate(services())), std::nullopt);
 

@@ -1,9 +1,10 @@
+#include "ble/link_task.hpp"
+
 #include <gtest/gtest.h>
 
 #include "async/task.hpp"
 #include "ble/device_reads.hpp"
 #include "ble/link_commands.hpp"
-#include "ble/link_task.hpp"
 #include "ble/wall_clock.hpp"
 #include "unit/ble/ble_fixture.hpp"
 
@@ -30,8 +31,8 @@ protected:
 
   bool link_cleared() {
     const auto state = snapshot();
-    return !state.connected_device_id && !state.connected_peripheral &&
-           !state.notification_task && !state.latest_sample;
+    return !state.connected_device_id && !state.connected_peripheral && !state.notification_task &&
+           !state.latest_sample;
   }
 
   std::optional<ConnectionStatus> last_status() const {
@@ -57,14 +58,14 @@ TEST_F(LinkTaskTest, PublishesAMeasurementToTheTrayTheRuntimeAndThePagesInThatOr
 }
 
 TEST_F(LinkTaskTest, PublishesEveryAcceptedValueAndDropsTheRest) {
-  measure({0x01, 0x2C, 0x01});                                      // 300
-  measure({0x01, 0x48});                                            // 16-bit flag, one byte
-  measure({0x00});                                                  // too short
-  measure({});                                                      // empty
-  measure({0x00, 0x50}, gatt::body_sensor_location);                // another characteristic
+  measure({0x01, 0x2C, 0x01});                        // 300
+  measure({0x01, 0x48});                              // 16-bit flag, one byte
+  measure({0x00});                                    // too short
+  measure({});                                        // empty
+  measure({0x00, 0x50}, gatt::body_sensor_location);  // another characteristic
   measure({0x00, 0x50}, Uuid::parse("00002a37-0000-1000-8000-00805f9b34fc").value());
-  measure({0x10, 0x48, 0x00, 0x04});                                // with RR intervals
-  measure({0x00, 0x00});                                            // zero
+  measure({0x10, 0x48, 0x00, 0x04});  // with RR intervals
+  measure({0x00, 0x00});              // zero
   ASSERT_TRUE(eventually([&] { return payloads("ble://heart-rate").size() == 3; }));
   std::this_thread::sleep_for(timings_.link_check_period);
   EXPECT_EQ(tray_.calls(), (std::vector<std::string>{"update 300", "update 72", "update 0"}));

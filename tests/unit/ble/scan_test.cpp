@@ -35,8 +35,8 @@ TEST_F(ScanTest, StartingAnnouncesScanningAndListsWhatWasFoundEachAnnouncedInOrd
 
   const auto recorded = events_.events();
   ASSERT_EQ(recorded.size(), 3u);
-  EXPECT_EQ(recorded[0], (testing::RecordingEventSink::Event{"ble://connection-state",
-                                                             scanning_json}));
+  EXPECT_EQ(recorded[0],
+            (testing::RecordingEventSink::Event{"ble://connection-state", scanning_json}));
   EXPECT_EQ(recorded[1].name, "ble://device-found");
   EXPECT_EQ(recorded[1].payload, compact(to_json((*found)[0])));
   EXPECT_EQ(recorded[2].payload, compact(to_json((*found)[1])));
@@ -153,12 +153,12 @@ TEST_F(ScanTest, AFailedStopLeavesTheWatcherRunning) {
   EXPECT_FALSE(watcher()->finished());
 
   central_->set_adapters({});
-  EXPECT_EQ(BleTest::run(stop_scan(BleServices{workers_.executor(),
-                                               std::make_shared<SharedBleRuntime>(), central_,
-                                               tray_, events_, timings_}))
-                .error()
-                .message,
-            "未找到蓝牙适配器");
+  EXPECT_EQ(
+      BleTest::run(stop_scan(BleServices{workers_.executor(), std::make_shared<SharedBleRuntime>(),
+                                         central_, tray_, events_, timings_}))
+          .error()
+          .message,
+      "未找到蓝牙适配器");
 }
 
 TEST(ScanEventTest, HintsAndRelevanceFollowTheEventKind) {
