@@ -94,14 +94,18 @@ asio::awaitable<Result<ConnectionStatus>> connect_device(BleServices services,
   auto events = co_await central.adapter_events(*adapter);
   if (!events) co_return Error{"监听连接事件失败: " + events.error().message};
 
+  const async::Latch recorded;
   auto task = async::spawn_task(
       services.executor, run_link(services, *peripheral, device_id,
-                                  std::move(notifications).value(), std::move(events).value()));
+                                  std::move(notifications).value(), std::move(events).value(),
+                                  recorded));
   co_await record_link(services, *peripheral, device_id, std::move(task));
 
   const ConnectionStatus subscribed_status{connection_state::subscribed, device_id,
                                            "已订阅 Heart Rate Measurement"};
   announce(services.events, subscribed_status);
+  // A link that has already ended may now tear itself down and say so, after "Subscribed".
+  recorded.open();
   co_return subscribed_status;
 }
 

@@ -109,8 +109,9 @@ asio::awaitable<const char*> watch_link(const BleServices& services,
 
 asio::awaitable<void> run_link(BleServices services, PeripheralHandle peripheral,
                                std::string device_id, Notifications notifications,
-                               AdapterEvents events) {
+                               AdapterEvents events, async::Latch recorded) {
   const char* reason = co_await watch_link(services, peripheral, device_id, notifications, events);
+  co_await recorded.wait();
   co_await end_link(services, peripheral, device_id, reason);
 }
 

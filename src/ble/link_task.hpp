@@ -3,6 +3,7 @@
 #include <asio/awaitable.hpp>
 #include <string>
 
+#include "async/latch.hpp"
 #include "ble/ble_services.hpp"
 #include "ble/central.hpp"
 
@@ -10,10 +11,12 @@ namespace vantrel::ble {
 
 // The task of one link: publishes every heart-rate measurement, and notices the end of the link
 // (notifications ended, the adapter reports the peripheral's disconnection, or the periodic
-// check finds it down) to end it with `end_link`. Runs until then or until stopped.
+// check finds it down) to end it with `end_link`. Runs until then or until stopped. `recorded`
+// opens once the link is recorded in the runtime and announced: a link that ends sooner waits
+// for it, so that its end neither goes unrecorded nor is announced before its start.
 asio::awaitable<void> run_link(BleServices services, PeripheralHandle peripheral,
                                std::string device_id, Notifications notifications,
-                               AdapterEvents events);
+                               AdapterEvents events, async::Latch recorded);
 
 // One notification: a decodable Heart Rate Measurement value goes to the tray, becomes the
 // latest sample and is broadcast as "ble://heart-rate". False when it was dropped.

@@ -41,6 +41,7 @@ struct FakePeripheral {
   std::map<std::uint16_t, Result<Bytes>> reads;
   std::vector<ble::Characteristic> subscriptions;
   std::vector<async::StreamSender<Notification>> notification_senders;
+  bool end_new_streams = false;
 
   void end_notifications() {
     for (auto& sender : notification_senders) sender.end();
@@ -183,6 +184,11 @@ void FakeCentral::notify(const DeviceAddress& address, const ble::Uuid& characte
 void FakeCentral::end_notifications(const DeviceAddress& address) {
   std::lock_guard lock(state_->mutex);
   state_->get(address).end_notifications();
+}
+
+void FakeCentral::end_new_notification_streams(const DeviceAddress& address) {
+  std::lock_guard lock(state_->mutex);
+  state_->get(address).end_new_streams = true;
 }
 
 void FakeCentral::drop_link(const DeviceAddress& address) {
@@ -382,7 +388,11 @@ asio::awaitable<Result<ble::Notifications>> FakeCentral::notifications(
   std::lock_guard lock(state_->mutex);
   auto* peripheral = state_->find(handle.address);
   if (!peripheral) co_return unknown_peripheral();
-  peripheral->notification_senders.push_back(std::move(stream.sender));
+  if (peripheral->end_new_streams) {
+    stream.sender.end();
+  } else {
+    peripheral->notification_senders.push_back(std::move(stream.sender));
+  }
   co_return std::move(stream.receiver);
 }
 

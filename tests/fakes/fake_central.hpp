@@ -70,6 +70,8 @@ public:
   // Sends one notification to every open notification stream of the peripheral.
   void notify(const ble::DeviceAddress& address, const ble::Uuid& characteristic, ble::Bytes value);
   void end_notifications(const ble::DeviceAddress& address);
+  // Notification streams opened from now on end at once (the link dies as it is made).
+  void end_new_notification_streams(const ble::DeviceAddress& address);
   // The link goes down by itself: not connected, notifications ended, a disconnection event.
   void drop_link(const ble::DeviceAddress& address);
 

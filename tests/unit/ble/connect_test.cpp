@@ -164,5 +164,20 @@ TEST_F(ConnectTest, ANewLinkStopsTheTaskOfTheLinkItReplaces) {
   for (const auto& status : statuses()) EXPECT_NE(status.state, "Disconnected");
 }
 
+TEST_F(ConnectTest, ALinkThatEndsAsItIsMadeIsStillTornDownAndAnnouncedAfterItsStart) {
+  for (int round = 0; round < 20; ++round) {
+    central_->set_connected(test_address(1), false);
+    central_->end_new_notification_streams(test_address(1));
+    ASSERT_TRUE(connect().ok());
+    const ConnectionStatus ended{connection_state::disconnected, sensor_id, "心率通知流已结束"};
+    ASSERT_TRUE(eventually([&] { return statuses().back() == ended; }));
+    const auto all = statuses();
+    EXPECT_EQ(all[all.size() - 2], subscribed);
+    const auto state = snapshot();
+    EXPECT_FALSE(state.connected_device_id || state.connected_peripheral ||
+                 state.notification_task);
+  }
+}
+
 }  // namespace
 }  // namespace vantrel::ble
