@@ -17,6 +17,10 @@
 //   `connect` and `discover_services` against its own 10-second limits and cancels the loser.
 // - Handles are plain values: copying one is cheap, and all copies name the same adapter or
 //   peripheral. Dropping a handle releases nothing and takes no link down.
+// - A result that arrives on another thread (a D-Bus callback) reaches the waiting coroutine
+//   through async/stream.hpp or async/latch.hpp, whose waits honour cancellation. Bind every
+//   awaited value to a named variable before using it: GCC 12 mishandles temporaries that live
+//   across a co_await inside a larger expression.
 
 #include <array>
 #include <asio/awaitable.hpp>
