@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/command_names.hpp"
+#include "async/worker_threads.hpp"
+#include "ble/ble_runtime.hpp"
+#include "ble/ble_services.hpp"
+#include "ble/bluetooth_commands.hpp"
 #include "app/debug_log_command.hpp"
 #include "app/dispatcher.hpp"
 #include "app/page_requests.hpp"
@@ -17,16 +20,14 @@
 namespace vantrel::app {
 namespace {
 
-// Commands whose subsystem this build does not carry yet answer so, plainly.
-Command not_yet_available(std::string_view name) {
-  return {name, [name](const Json&, shell::Reply reply) {
-            reply(Error{"命令尚未实现: " + std::string{name}});
-          }};
-}
+// Bluetooth commands wait on the radio, not on the processor: two workers keep one slow link
+// from holding up the others.
+constexpr std::size_t bluetooth_workers = 2;
 
 }  // namespace
 
-int run_application(shell::Shell& shell, shell::AppConfig config) {
+int run_application(shell::Shell& shell, shell::AppConfig config,
+                    std::shared_ptr<ble::Central> central) {
   const auto default_icon = config.default_window_icon;
   ShellEventSink events{shell};
   displays::TrayIndicator tray{shell, events, default_icon};
@@ -34,16 +35,21 @@ int run_application(shell::Shell& shell, shell::AppConfig config) {
 
   shell.set_menu_handler(displays::tray_menu_handler(shell, tray));
 
+  // The one Bluetooth state of the program, shared by every command and task.
+  async::WorkerThreads workers{bluetooth_workers};
+  const ble::BleServices bluetooth{workers.executor(), std::make_shared<ble::SharedBleRuntime>(),
+                                   std::move(central), tray, events};
+
   // Runs once the main window exists; the application cannot start without its displays.
   shell.set_setup_hook([&]() -> Result<Done> {
     if (auto made = displays::create_heart_rate_tray(shell, default_icon); !made) return made;
     if (auto made = floating.create_floating_window(false); !made) return made;
     if (auto made = floating.create_floating_settings_window(false); !made) return made;
+    ble::spawn_adapter_initialisation(bluetooth);
     return Done{};
   });
 
-  std::vector<Command> commands;
-  for (const auto name : command_name::bluetooth) commands.push_back(not_yet_available(name));
+  std::vector<Command> commands = ble::bluetooth_commands(bluetooth);
   commands.push_back(displays::set_heart_rate_tray_visible_command(tray));
   for (auto& command : displays::floating_window_commands(floating)) {
     commands.push_back(std::move(command));
@@ -58,7 +64,10 @@ int run_application(shell::Shell& shell, shell::AppConfig config) {
     std::fprintf(stderr, "vantrel-desktop: fatal: %s\n", built.error().message.c_str());
     return EXIT_FAILURE;
   }
-  return shell.run();
+  workers.start();
+  const int status = shell.run();
+  workers.stop();
+  return status;
 }
 
 }  // namespace vantrel::app

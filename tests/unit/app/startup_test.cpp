@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.hpp"
+#include "fakes/fake_central.hpp"
 #include "fakes/fake_shell.hpp"
 #include "package/window_config.hpp"
 
@@ -18,7 +19,8 @@ std::string start(testing::FakeShell& shell, int& status) {
                                       .product_name = "Vantrel桌面版",
                                       .windows = {package::main_window_spec()},
                                       .default_window_icon = package::default_window_icon(),
-                                  });
+                                  },
+                           std::make_shared<testing::FakeCentral>());
   return ::testing::internal::GetCapturedStderr();
 }
 
