@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <condition_variable>
@@ -238,6 +241,35 @@ TEST(SniTrayWithoutSessionBus, WorksTowardsTheApplication) {
   EXPECT_TRUE((*tray)->set_tooltip("心率 72 bpm").ok());
   EXPECT_TRUE((*tray)->set_icon(displays::render_tray_icon(72)).ok());
   EXPECT_TRUE((*tray)->set_visible(false).ok());
+}
+
+// A session bus that ends under a running tray (the session is closing) silences the tray; the
+// application goes on.
+TEST(SniTrayWhenTheSessionBusGoesAway, KeepsTheApplicationRunning) {
+  const std::string bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  char folder[] = "/tmp/vantrel-lost-bus-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string start = std::string{"dbus-daemon --session --address=unix:dir="} + folder +
+                            " --fork --print-address=1 --print-pid=1";
+  FILE* daemon = ::popen(start.c_str(), "r");
+  ASSERT_NE(daemon, nullptr);
+  char address[512] = {};
+  int pid = 0;
+  ASSERT_EQ(std::fscanf(daemon, "%511s %d", address, &pid), 2);
+  ::pclose(daemon);
+
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+  auto tray = platform::linux_tray::create_status_notifier_tray(
+      {.id = "heart-rate-status", .title = "♥ --"}, [](const std::string&) {});
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+  ASSERT_TRUE(tray.ok());
+
+  ::kill(pid, SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  (void)(*tray)->set_title("♥ 72");
+  (void)(*tray)->set_visible(false);
+  tray->reset();
+  SUCCEED() << "the process outlived its session bus";
 }
 
 TEST(SniTrayIcon, PixelsThatDoNotFitTheSizeAreRefused) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <exception>
+#include <thread>
 #include <utility>
 
 #include "platform/linux/tray/dbus_errors.hpp"
@@ -36,7 +37,7 @@ public:
         item_(*connection_, spec, std::move(icon), DbusMenu::object_path),
         registration_(*connection_, service_) {
     connection_->requestName(service_);
-    connection_->enterEventLoopAsync();
+    loop_ = std::thread([this] { run_loop(); });
     registration_.register_item();
   }
 
@@ -50,16 +51,27 @@ public:
     } catch (const std::exception&) {
       // The loop is gone already; nothing is left to stop.
     }
+    loop_.join();
   }
 
   StatusNotifierItem& item() { return item_; }
 
 private:
+  // Our own loop rather than the library's: when the session bus goes away the loop throws, and
+  // that must silence the tray, not end the process.
+  void run_loop() noexcept {
+    try {
+      connection_->enterEventLoop();
+    } catch (...) {
+    }
+  }
+
   const std::string service_ = next_item_service();
   std::unique_ptr<sdbus::IConnection> connection_;
   DbusMenu menu_;
   StatusNotifierItem item_;
   WatcherRegistration registration_;
+  std::thread loop_;
 };
 
 class StatusNotifierTray final : public shell::TrayIcon {
