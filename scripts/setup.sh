@@ -8,13 +8,17 @@ packages=(
   build-essential cmake pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libasio-dev libsdbus-c++-dev libsystemd-dev
   nlohmann-json3-dev libbrotli-dev brotli libgtest-dev libgmock-dev libbenchmark-dev
-  nodejs npm
   xvfb xauth dbus dbus-x11 webkit2gtk-driver imagemagick x11-utils xdotool openbox procps
   python3 python3-dbus python3-gi fonts-noto-cjk
 )
 
 # Page screenshots in a real browser engine need Debian's Chromium; only asked for by name.
 [ "${1:-}" = "screenshots" ] && packages+=(chromium)
+
+# Node.js and npm: Debian's, unless the machine already has a Node.js of its own (some ship one
+# whose package bundles npm and refuses Debian's npm beside it).
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for package in "${packages[@]}"; do
