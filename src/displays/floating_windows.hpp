@@ -5,7 +5,7 @@
 #include "app/command.hpp"
 #include "app/event_sink.hpp"
 #include "app/result.hpp"
-#include "displays/floating_window_specs.hpp"
+#include "displays/floating_window_kinds.hpp"
 #include "shell/shell.hpp"
 
 namespace vantrel::displays {

@@ -1,4 +1,4 @@
-#include "displays/floating_window_specs.hpp"
+#include "displays/floating_window_kinds.hpp"
 
 #include "package/identity.hpp"
 
