@@ -177,11 +177,18 @@ Result<shell::Window*> GtkShell::build_window(const shell::WindowSpec& spec) {
 void GtkShell::on_window_destroyed(const std::string& label) {
   const auto found = windows_.find(label);
   if (found == windows_.end()) return;
-  // Delete after GTK has finished destroying the widgets.
+  // This runs inside the window's own destroy handler: the object goes once GTK is done with
+  // it, from an idle callback.
   auto* closing = found->second.release();
   windows_.erase(found);
-  run_on_ui_thread([closing] { delete closing; });
   if (windows_.empty()) gtk_main_quit();
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer window) -> gboolean {
+        delete static_cast<WebWindow*>(window);
+        return G_SOURCE_REMOVE;
+      },
+      closing, nullptr);
 }
 
 void GtkShell::on_page_message(WebWindow& window, std::string text,
