@@ -24,6 +24,10 @@ class WebDriverError(Exception):
     pass
 
 
+# The key under which WebDriver answers with a reference to an element.
+ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf"
+
+
 class Session:
     """One WebKitWebDriver process and one session on the application it starts."""
 
@@ -79,6 +83,18 @@ class Session:
                   " : reason}));")
         return self.run(script, timeout=timeout)
 
+    def find(self, selector, using="css selector"):
+        """A reference to the first element the selector matches ("css selector" or "xpath")."""
+        found = self._request("POST", f"/session/{self.id}/element",
+                              {"using": using, "value": selector})
+        return found[ELEMENT_KEY]
+
+    def click(self, selector, using="css selector"):
+        """Clicks the element as a user does: the driver scrolls it into view and presses the
+        pointer at its centre, so a covered or disabled element does not take the click."""
+        element = self.find(selector, using)
+        self._request("POST", f"/session/{self.id}/element/{element}/click", {})
+
     def navigate(self, url):
         self._request("POST", f"/session/{self.id}/url", {"url": url})
 
@@ -87,6 +103,10 @@ class Session:
         return self.run("const done = arguments[0]; const wait = () =>"
                         " document.readyState === 'complete' && window.__VANTREL_IPC__"
                         " ? done(location.href) : setTimeout(wait, 50); wait();")
+
+    def current_window(self):
+        """The handle of the window that scripts and clicks go to."""
+        return self._request("GET", f"/session/{self.id}/window")
 
     def windows(self):
         return self._request("GET", f"/session/{self.id}/window/handles")
