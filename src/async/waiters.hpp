@@ -8,6 +8,7 @@
 #include <asio/post.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -40,21 +41,23 @@ private:
 };
 
 // The waiters of one guarded object, in arrival order. Not locked by itself: every call is made
-// with the owner's mutex held.
+// with the owner's mutex held. Each waiter is known by a number never given out twice: an
+// address could be reused by a newer waiter after the first one was woken, and a late
+// cancellation would then abort the wrong wait.
 class WaiterQueue {
 public:
-  using Entry = std::list<std::unique_ptr<Waiter>>::iterator;
+  using Ticket = std::uint64_t;
 
-  Entry add(std::unique_ptr<Waiter> waiter) {
-    waiters_.push_back(std::move(waiter));
-    return std::prev(waiters_.end());
+  Ticket add(std::unique_ptr<Waiter> waiter) {
+    waiters_.push_back({++last_ticket_, std::move(waiter)});
+    return last_ticket_;
   }
 
   // Removes the waiter if it is still queued (a cancellation may race with a wake-up).
-  std::unique_ptr<Waiter> remove(const Waiter* waiter) {
+  std::unique_ptr<Waiter> remove(Ticket ticket) {
     for (auto it = waiters_.begin(); it != waiters_.end(); ++it) {
-      if (it->get() != waiter) continue;
-      auto taken = std::move(*it);
+      if (it->ticket != ticket) continue;
+      auto taken = std::move(it->waiter);
       waiters_.erase(it);
       return taken;
     }
@@ -63,15 +66,25 @@ public:
 
   std::unique_ptr<Waiter> take_first() {
     if (waiters_.empty()) return nullptr;
-    auto taken = std::move(waiters_.front());
+    auto taken = std::move(waiters_.front().waiter);
     waiters_.pop_front();
     return taken;
   }
 
-  std::list<std::unique_ptr<Waiter>> take_all() { return std::exchange(waiters_, {}); }
+  std::list<std::unique_ptr<Waiter>> take_all() {
+    std::list<std::unique_ptr<Waiter>> all;
+    for (auto& entry : waiters_) all.push_back(std::move(entry.waiter));
+    waiters_.clear();
+    return all;
+  }
 
 private:
-  std::list<std::unique_ptr<Waiter>> waiters_;
+  struct Entry {
+    Ticket ticket;
+    std::unique_ptr<Waiter> waiter;
+  };
+  std::list<Entry> waiters_;
+  Ticket last_ticket_ = 0;
 };
 
 // Suspends until `owner` lets the waiter through. `State` has a `std::mutex mutex`, a
@@ -91,15 +104,14 @@ auto async_pass(std::shared_ptr<State> owner, Token&& token) {
           HandlerWaiter<HandlerType>(std::move(handler)).complete({});
           return;
         }
-        auto waiter = std::make_unique<HandlerWaiter<HandlerType>>(std::move(handler));
-        const Waiter* identity = waiter.get();
-        state->waiters.add(std::move(waiter));
+        const auto ticket = state->waiters.add(
+            std::make_unique<HandlerWaiter<HandlerType>>(std::move(handler)));
         if (slot.is_connected()) {
-          slot.assign([weak = std::weak_ptr<State>(state), identity](asio::cancellation_type) {
+          slot.assign([weak = std::weak_ptr<State>(state), ticket](asio::cancellation_type) {
             const auto state = weak.lock();
             if (!state) return;
             std::unique_lock lock(state->mutex);
-            auto cancelled = state->waiters.remove(identity);
+            auto cancelled = state->waiters.remove(ticket);
             lock.unlock();
             if (cancelled) cancelled->complete(asio::error::operation_aborted);
           });

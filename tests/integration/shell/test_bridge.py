@@ -136,9 +136,10 @@ class PageStorageOutlivesTheProcess(unittest.TestCase):
             session = Session(APP, home / f"app-{run}.log", env=env)
             try:
                 session.wait_for_page()
-                stored = session.call("localStorage.getItem('heart-rate-theme-mode')")
+                # A key of the test's own: the page writes its theme back as soon as it shows.
+                stored = session.call("localStorage.getItem('vantrel-e2e-probe')")
                 self.assertEqual(stored, {"ok": expected}, f"start {run}")
-                session.call("localStorage.setItem('heart-rate-theme-mode', 'dark')")
+                session.call("localStorage.setItem('vantrel-e2e-probe', 'dark')")
             finally:
                 session.close()
 
