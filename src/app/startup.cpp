@@ -66,6 +66,9 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   }
   workers.start();
   const int status = shell.run();
+  // The loop has ended: nothing may reach the handlers, whose state goes with this function.
+  shell.set_menu_handler({});
+  shell.set_page_message_handler({});
   workers.stop();
   return status;
 }

@@ -2,14 +2,19 @@
 
 #include <glib.h>
 
-#include <memory>
-
 namespace vantrel::platform {
 
 void run_on_ui_thread(std::function<void()> work) {
+  // Only the loop's own thread may run the work at once. GLib would also run it inline on any
+  // thread that merely manages to acquire the idle context (after the loop has ended, say), and
+  // widgets must never be touched from there.
+  if (g_main_context_is_owner(g_main_context_default())) {
+    work();
+    return;
+  }
   auto* job = new std::function<void()>(std::move(work));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
         (*static_cast<std::function<void()>*>(data))();
         return G_SOURCE_REMOVE;
