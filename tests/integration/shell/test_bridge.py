@@ -145,15 +145,19 @@ class PageStorageOutlivesTheProcess(unittest.TestCase):
 
 
 class PagesFromElsewhereAreRefused(unittest.TestCase):
-    def test_a_page_not_served_from_the_application_scheme_cannot_call_commands(self):
+    def test_a_window_never_leaves_the_packaged_page(self):
         home = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-e2e-"))
         session = Session(APP, home / "app.log")
         try:
-            session.navigate("about:blank")
+            session.wait_for_page()
+            for target in ("https://example.invalid/", "about:blank", "file:///etc/passwd"):
+                script = ("const done = arguments[0];"
+                          f"window.location.href = {target!r};"
+                          "setTimeout(() => done(window.location.href), 500);")
+                self.assertEqual(session.run(script), "vantrel://localhost/index.html", target)
             answer = session.call(
-                "window.__VANTREL_IPC__.invoke('frontend_debug_log', {message: 'foreign'})")
-            self.assertEqual(answer, {"error": "refused: only the application's own pages may call it"})
-            self.assertNotIn("[frontend-debug] foreign", (home / "app.log").read_text(errors="replace"))
+                "window.__VANTREL_IPC__.invoke('frontend_debug_log', {message: 'still ours'})")
+            self.assertEqual(answer, {"ok": None})
         finally:
             session.close()
 

@@ -131,12 +131,11 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const std::string target = uri ? uri : "";
-  // A file dropped on a page would replace the application with the file itself.
-  if (target.starts_with("file:")) {
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-  }
-  if (window->on_navigation_ && !window->on_navigation_(target)) {
+  const bool allowed_by_window = !window->on_navigation_ || window->on_navigation_(target);
+  // Our windows only ever show the packaged page: a link, a redirect or a dropped file that
+  // would load anything else (and hand it the bridge) is refused. Links meant for the browser go
+  // through the opener.
+  if (!allowed_by_window || !target.starts_with(packaged_prefix)) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
