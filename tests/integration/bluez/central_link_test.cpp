@@ -185,5 +185,17 @@ TEST_F(BluezCentralLink, ServiceDiscoveryFailsWhenTheLinkDropsWhileWaiting) {
   EXPECT_EQ(expect_error(run(central_->discover_services(slow_resolver))), "the link went down");
 }
 
+// A call pending when the bus goes away fails at once (the bus library answers it for the lost
+// connection) instead of waiting for good: a link check has no time limit of its own.
+TEST_F(BluezCentralLink, ACallPendingWhenTheBusBreaksFailsAtOnce) {
+  discover({strap_address});
+  bluez_->set_connect_delay(strap_text, 15000);
+  auto waiting = std::async(std::launch::async, [&] { return run(central_->connect(strap)); });
+  std::this_thread::sleep_for(300ms);
+  bluez_.reset();
+  ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready) << "the call still waits";
+  EXPECT_FALSE(waiting.get().ok());
+}
+
 }  // namespace
 }  // namespace vantrel::testing
