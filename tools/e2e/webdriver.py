@@ -4,12 +4,15 @@ Only the calls our end-to-end tests need: start a session on our own executable,
 the page, switch windows, end the session. Standard library only, so it runs on Debian's Python.
 """
 
+import argparse
 import json
 import os
 import signal
 import socket
 import subprocess
+import sys
 import time
+import unittest
 import urllib.error
 import urllib.request
 
@@ -152,3 +155,14 @@ def wait_for(predicate, timeout=10):
             return True
         time.sleep(0.1)
     return False
+
+
+def test_main(module):
+    """Runs a test module's cases against the executable named by --app; --shots (or
+    VANTREL_SHOTS) names a folder for screenshots. Sets the module's APP and SHOTS."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--shots", default=os.environ.get("VANTREL_SHOTS"))
+    options, rest = parser.parse_known_args()
+    module.APP, module.SHOTS = options.app, options.shots
+    unittest.main(module=module, argv=[sys.argv[0], *rest], verbosity=2)

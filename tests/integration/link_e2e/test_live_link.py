@@ -7,8 +7,6 @@ The simulated sensors send nothing on their own (their interval is an hour): eve
 displays show was sent by the test, so each check knows the bytes behind it.
 """
 
-import argparse
-import os
 import pathlib
 import re
 import shutil
@@ -24,7 +22,7 @@ sys.path.insert(0, str(ROOT / "tools" / "bluez_sim"))
 sys.path.insert(0, str(ROOT / "tests" / "integration" / "tray_e2e"))
 from desktop import SimulatedPanel, end_application  # noqa: E402
 from private_bluez import PrivateBluez  # noqa: E402
-from webdriver import Session, wait_for  # noqa: E402
+from webdriver import Session, wait_for, test_main  # noqa: E402
 
 APP = None
 SHOTS = None
@@ -272,9 +270,4 @@ class ALiveLinkThroughTheMainPage(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--shots", default=os.environ.get("VANTREL_SHOTS"))
-    options, rest = parser.parse_known_args()
-    APP, SHOTS = options.app, options.shots
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+    test_main(sys.modules[__name__])

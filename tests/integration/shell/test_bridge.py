@@ -1,7 +1,6 @@
 """The real executable under Xvfb, driven through WebKitWebDriver: the page is served over the
 application's scheme and talks to the native side through the real bridge."""
 
-import argparse
 import os
 import pathlib
 import sys
@@ -10,7 +9,7 @@ import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
-from webdriver import Session, wait_for  # noqa: E402
+from webdriver import Session, wait_for, test_main  # noqa: E402
 
 APP = None
 
@@ -163,8 +162,4 @@ class PagesFromElsewhereAreRefused(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    options, rest = parser.parse_known_args()
-    APP = options.app
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+    test_main(sys.modules[__name__])

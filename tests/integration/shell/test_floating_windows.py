@@ -1,8 +1,6 @@
 """The floating card and its settings panel as real X windows: shown by their commands, with the
 size, decorations, stacking and taskbar hints they are built with, beside their reference."""
 
-import argparse
-import os
 import pathlib
 import re
 import subprocess
@@ -12,7 +10,7 @@ import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
-from webdriver import Session, wait_for  # noqa: E402
+from webdriver import Session, wait_for, test_main  # noqa: E402
 
 APP = None
 SHOTS = None
@@ -116,9 +114,4 @@ class FloatingWindowsOnTheDesktop(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--shots", default=os.environ.get("VANTREL_SHOTS"))
-    options, rest = parser.parse_known_args()
-    APP, SHOTS = options.app, options.shots
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+    test_main(sys.modules[__name__])

@@ -1,6 +1,5 @@
 """The process ends cleanly when asked to, whether by Ctrl+C or by the session's end."""
 
-import argparse
 import pathlib
 import signal
 import subprocess
@@ -9,7 +8,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
-from webdriver import wait_for  # noqa: E402
+from webdriver import wait_for, test_main  # noqa: E402
 
 APP = None
 
@@ -31,8 +30,4 @@ class TheProcessEndsWhenAsked(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    options, rest = parser.parse_known_args()
-    APP = options.app
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+    test_main(sys.modules[__name__])

@@ -2,7 +2,6 @@
 driving the application, and the page's switch driving the item, under Xvfb with a window manager
 and a simulated panel on a private session bus."""
 
-import argparse
 import pathlib
 import subprocess
 import sys
@@ -11,7 +10,7 @@ import unittest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
 import desktop  # noqa: E402
 from desktop import SimulatedPanel, WindowManager, wait_for  # noqa: E402
-from webdriver import Session  # noqa: E402
+from webdriver import Session, test_main  # noqa: E402
 
 APP = None
 NEUTRAL_TOOLTIP = ["", [], "未连接心率设备", ""]
@@ -176,8 +175,4 @@ class AnApplicationStartedBeforeAnyPanel(ApplicationOnPrivateBus):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    options, rest = parser.parse_known_args()
-    APP = options.app
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+    test_main(sys.modules[__name__])
