@@ -10,11 +10,12 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "tray_host"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
 import dbus  # noqa: E402
 import tray_host  # noqa: E402
+from webdriver import wait_for  # noqa: E402
 
 TRAY_HOST = pathlib.Path(tray_host.__file__)
 
@@ -134,16 +135,6 @@ def is_running(pid):
     except (FileNotFoundError, IndexError):
         return False
     return state != "Z"
-
-
-def wait_for(predicate, timeout=20):
-    """Polls predicate until it holds or the time is up; returns whether it held."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.1)
-    return False
 
 
 def root_property(name):
