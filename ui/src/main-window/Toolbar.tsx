@@ -4,6 +4,7 @@ import { ThemeSwitcher } from '../theme/ThemeSwitcher';
 import { useEntrance } from '../theme/useEntrance';
 import type { UpdateRecord } from '../update/checkForUpdate';
 import { UpdateBadge } from '../update/UpdateBadge';
+import '../theme/round-button.css';
 import './toolbar.css';
 
 interface ToolbarProps {
@@ -26,7 +27,7 @@ export function Toolbar({ update, onSettingsToggle, onUpdateClick }: ToolbarProp
       <ThemeSwitcher />
       <button
         type="button"
-        className="settings-button"
+        className="round-button settings-button"
         aria-label="打开设置"
         title="设置"
         onClick={onSettingsToggle}

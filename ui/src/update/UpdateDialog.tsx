@@ -1,6 +1,7 @@
 import { Download, X } from 'lucide-react';
 import type { UpdateRecord } from './checkForUpdate';
 import { openDownloadLink } from './openDownloadLink';
+import '../theme/round-button.css';
 import './update-dialog.css';
 
 export const DEFAULT_NOTES = '这个版本包含稳定性和体验改进。';
@@ -28,7 +29,7 @@ export function UpdateDialog({ update, onClose }: UpdateDialogProps) {
           </div>
           <button
             type="button"
-            className="update-close"
+            className="round-button update-close"
             aria-label="关闭更新提示"
             title="关闭"
             onClick={onClose}
