@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import { ICON_GLYPHS } from '../floating-style/iconGlyphs';
 import {
   BACKGROUND_COLOUR_SWATCHES,
@@ -69,23 +70,15 @@ export function FontSection({ style, form }: SectionProps) {
         onChange={(value) => form.change((s) => withNumber(s, 'fontSize', value))}
       />
       <Tile label="颜色" value={style.textColor}>
-        <div className="fs-swatches">
-          {TEXT_COLOUR_SWATCHES.map((colour) => (
-            <ColourSwatch
-              key={colour}
-              colour={colour}
-              name={`字体颜色 ${colour}`}
-              active={isTextColourChosen(style, colour)}
-              onChoose={() => choose(colour)}
-            />
-          ))}
-          <CustomColourSwatch
-            name="自定义字体颜色"
-            colour={style.textColor}
-            active={isCustomTextColour(style)}
-            onChoose={choose}
-          />
-        </div>
+        <ColourChoices
+          swatches={TEXT_COLOUR_SWATCHES}
+          label="字体颜色"
+          customLabel="自定义字体颜色"
+          colour={style.textColor}
+          isChosen={(colour) => isTextColourChosen(style, colour)}
+          isCustom={isCustomTextColour(style)}
+          onChoose={choose}
+        />
       </Tile>
     </Section>
   );
@@ -111,7 +104,15 @@ export function BackgroundSection({ style, form }: SectionProps) {
         onChange={(value) => form.change((s) => withNumber(s, 'backgroundHeight', value))}
       />
       <Tile label="背景色" value={transparent ? '透明' : style.backgroundStart}>
-        <div className="fs-swatches">
+        <ColourChoices
+          swatches={BACKGROUND_COLOUR_SWATCHES}
+          label="背景色"
+          customLabel="自定义背景色"
+          colour={style.backgroundStart}
+          isChosen={(colour) => isBackgroundColourChosen(style, colour)}
+          isCustom={isCustomBackgroundColour(style)}
+          onChoose={choose}
+        >
           <button
             type="button"
             className="fs-swatch"
@@ -122,22 +123,7 @@ export function BackgroundSection({ style, form }: SectionProps) {
             aria-label="背景透明"
             onClick={() => form.change(withTransparentBackground)}
           />
-          {BACKGROUND_COLOUR_SWATCHES.map((colour) => (
-            <ColourSwatch
-              key={colour}
-              colour={colour}
-              name={`背景色 ${colour}`}
-              active={isBackgroundColourChosen(style, colour)}
-              onChoose={() => choose(colour)}
-            />
-          ))}
-          <CustomColourSwatch
-            name="自定义背景色"
-            colour={style.backgroundStart}
-            active={isCustomBackgroundColour(style)}
-            onChoose={choose}
-          />
-        </div>
+        </ColourChoices>
       </Tile>
       <RangeTile
         label="圆角"
@@ -147,5 +133,40 @@ export function BackgroundSection({ style, form }: SectionProps) {
         onChange={(value) => form.change((s) => withNumber(s, 'radius', value))}
       />
     </Section>
+  );
+}
+
+interface ColourChoicesProps {
+  swatches: readonly string[];
+  label: string;
+  customLabel: string;
+  colour: string;
+  isChosen: (colour: string) => boolean;
+  isCustom: boolean;
+  onChoose: (colour: string) => void;
+  children?: ReactNode;
+}
+
+// A row of preset colours and a custom picker; extra choices (such as "transparent") lead it.
+function ColourChoices(props: ColourChoicesProps) {
+  return (
+    <div className="fs-swatches">
+      {props.children}
+      {props.swatches.map((colour) => (
+        <ColourSwatch
+          key={colour}
+          colour={colour}
+          name={`${props.label} ${colour}`}
+          active={props.isChosen(colour)}
+          onChoose={() => props.onChoose(colour)}
+        />
+      ))}
+      <CustomColourSwatch
+        name={props.customLabel}
+        colour={props.colour}
+        active={props.isCustom}
+        onChoose={props.onChoose}
+      />
+    </div>
   );
 }
