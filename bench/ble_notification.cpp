@@ -14,7 +14,7 @@ namespace {
 
 using namespace vantrel;
 
-class IdleTray : public displays::TrayHeartRate {
+class IdleTray : public ble::TrayHeartRate {
 public:
   void update_tray_heart_rate(std::uint16_t bpm) override { benchmark::DoNotOptimize(bpm); }
   void reset_tray_heart_rate() override {}

@@ -2,10 +2,10 @@
 // without its write to standard error, and encode the reply the page reads.
 #include <benchmark/benchmark.h>
 
-#include "app/arguments.hpp"
 #include "app/dispatcher.hpp"
-#include "app/json.hpp"
-#include "app/reply_envelope.hpp"
+#include "core/arguments.hpp"
+#include "core/json.hpp"
+#include "core/reply_envelope.hpp"
 
 namespace {
 
@@ -13,8 +13,8 @@ using namespace vantrel;
 
 void bridge_round_trip(benchmark::State& state) {
   std::size_t written = 0;
-  const app::Dispatcher dispatcher{{{"frontend_debug_log", [&](const Json& args, shell::Reply reply) {
-                                       auto message = app::string_argument(args, "frontend_debug_log", "message");
+  const app::Dispatcher dispatcher{{{"frontend_debug_log", [&](const Json& args, Reply reply) {
+                                       auto message = string_argument(args, "frontend_debug_log", "message");
                                        if (!message) return reply(std::move(message).error());
                                        written += message->size();  // stands in for the line
                                        reply(Json(nullptr));
@@ -23,7 +23,7 @@ void bridge_round_trip(benchmark::State& state) {
       R"({"kind":"invoke","command":"frontend_debug_log","args":{"message":"App route decision )"
       R"({\"href\":\"vantrel://localhost/index.html\",\"floatingFlag\":false}"}})";
   std::string reply_text;
-  const shell::Reply reply = [&](Result<Json> result) { reply_text = app::reply_envelope(result); };
+  const Reply reply = [&](Result<Json> result) { reply_text = reply_envelope(result); };
   for (auto _ : state) {
     const Json parsed = parse_or_discarded(request);
     dispatcher.dispatch(parsed["command"].get_ref<const std::string&>(), parsed["args"], reply);

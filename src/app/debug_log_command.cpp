@@ -1,13 +1,12 @@
 #include "app/debug_log_command.hpp"
 
-#include "app/arguments.hpp"
-#include "app/command_names.hpp"
-#include "app/diagnostics.hpp"
+#include "core/arguments.hpp"
+#include "core/diagnostics.hpp"
 
 namespace vantrel::app {
 
 Command frontend_debug_log_command() {
-  return {command_name::frontend_debug_log, [](const Json& args, shell::Reply reply) {
+  return {command_name::frontend_debug_log, [](const Json& args, Reply reply) {
             auto message = string_argument(args, command_name::frontend_debug_log, "message");
             if (!message) return reply(std::move(message).error());
             write_diagnostic_line("[frontend-debug] " + *message);

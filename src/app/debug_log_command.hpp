@@ -1,8 +1,14 @@
 #pragma once
 
-#include "app/command.hpp"
+#include <string_view>
+
+#include "core/command.hpp"
 
 namespace vantrel::app {
+
+namespace command_name {
+inline constexpr std::string_view frontend_debug_log = "frontend_debug_log";
+}  // namespace command_name
 
 // "frontend_debug_log": the page's own debug line, mirrored to standard error.
 Command frontend_debug_log_command();

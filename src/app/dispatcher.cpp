@@ -15,7 +15,7 @@ constexpr std::size_t longest_name = 36;
 Dispatcher::Dispatcher(std::vector<Command> commands) : commands_(std::move(commands)) {}
 
 bool Dispatcher::dispatch(std::string_view name, const Json& args,
-                          const shell::Reply& reply) const {
+                          const Reply& reply) const {
   if (name.size() < shortest_name || name.size() > longest_name) return false;
   const auto command = std::ranges::find(commands_, name, &Command::name);
   if (command == commands_.end()) return false;

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command.hpp"
+#include "core/command.hpp"
 
 namespace vantrel::app {
 
@@ -14,7 +14,7 @@ public:
 
   // False when the name is not one of ours: the caller answers with the not-found error and
   // nothing runs.
-  bool dispatch(std::string_view name, const Json& args, const shell::Reply& reply) const;
+  bool dispatch(std::string_view name, const Json& args, const Reply& reply) const;
 
 private:
   std::vector<Command> commands_;

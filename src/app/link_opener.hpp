@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/result.hpp"
+#include "core/result.hpp"
 #include "shell/shell.hpp"
 
 namespace vantrel::app {

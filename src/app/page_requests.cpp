@@ -26,7 +26,7 @@ Result<Json> as_json(Result<T> result, auto&& to_json) {
 PageRequests::PageRequests(shell::Shell& shell, const Dispatcher& dispatcher)
     : shell_(shell), dispatcher_(dispatcher) {}
 
-void PageRequests::handle(const shell::PageMessage& message, const shell::Reply& reply) const {
+void PageRequests::handle(const shell::PageMessage& message, const Reply& reply) const {
   if (!message.from_packaged_assets) {
     return reply(Error{"refused: only the application's own pages may call it"});
   }
@@ -69,7 +69,7 @@ void PageRequests::handle(const shell::PageMessage& message, const shell::Reply&
 }
 
 void PageRequests::window_operation(const std::string& window_label, const std::string& name,
-                                    const shell::Reply& reply) const {
+                                    const Reply& reply) const {
   const std::string operation = "window:" + name;
   if (!package::page_operation_allowed(window_label, operation)) {
     return reply(not_allowed(operation, window_label));

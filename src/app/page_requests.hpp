@@ -20,11 +20,11 @@ public:
   PageRequests(shell::Shell& shell, const Dispatcher& dispatcher);
 
   // Answers through reply exactly once, now or later.
-  void handle(const shell::PageMessage& message, const shell::Reply& reply) const;
+  void handle(const shell::PageMessage& message, const Reply& reply) const;
 
 private:
   void window_operation(const std::string& window_label, const std::string& operation,
-                        const shell::Reply& reply) const;
+                        const Reply& reply) const;
 
   shell::Shell& shell_;
   const Dispatcher& dispatcher_;

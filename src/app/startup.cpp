@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/debug_log_command.hpp"
+#include "app/dispatcher.hpp"
+#include "app/page_requests.hpp"
 #include "async/worker_threads.hpp"
 #include "ble/ble_runtime.hpp"
 #include "ble/ble_services.hpp"
 #include "ble/bluetooth_commands.hpp"
-#include "app/debug_log_command.hpp"
-#include "app/dispatcher.hpp"
-#include "app/page_requests.hpp"
-#include "app/shell_event_sink.hpp"
 #include "displays/floating_windows.hpp"
 #include "displays/tray_indicator.hpp"
 #include "displays/tray_menu.hpp"
@@ -29,16 +28,15 @@ constexpr std::size_t bluetooth_workers = 2;
 int run_application(shell::Shell& shell, shell::AppConfig config,
                     std::shared_ptr<ble::Central> central) {
   const auto default_icon = config.default_window_icon;
-  ShellEventSink events{shell};
-  displays::TrayIndicator tray{shell, events, default_icon};
-  displays::FloatingWindows floating{shell, events};
+  displays::TrayIndicator tray{shell, shell, default_icon};
+  displays::FloatingWindows floating{shell, shell};
 
   shell.set_menu_handler(displays::tray_menu_handler(shell, tray));
 
   // The one Bluetooth state of the program, shared by every command and task.
   async::WorkerThreads workers{bluetooth_workers};
   const ble::BleServices bluetooth{workers.executor(), std::make_shared<ble::SharedBleRuntime>(),
-                                   std::move(central), tray, events};
+                                   std::move(central), tray, shell};
 
   // Runs once the main window exists; the application cannot start without its displays.
   shell.set_setup_hook([&]() -> Result<Done> {
@@ -58,7 +56,7 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   const Dispatcher dispatcher{std::move(commands)};
   const PageRequests requests{shell, dispatcher};
   shell.set_page_message_handler(
-      [&requests](shell::PageMessage message, shell::Reply reply) { requests.handle(message, reply); });
+      [&requests](shell::PageMessage message, Reply reply) { requests.handle(message, reply); });
 
   if (auto built = shell.build(std::move(config)); !built) {
     std::fprintf(stderr, "vantrel-desktop: fatal: %s\n", built.error().message.c_str());

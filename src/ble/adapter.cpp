@@ -1,7 +1,7 @@
 #include "ble/adapter.hpp"
 
-#include "app/json.hpp"
 #include "ble/ble_events.hpp"
+#include "core/json.hpp"
 
 namespace vantrel::ble {
 

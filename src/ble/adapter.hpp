@@ -2,10 +2,10 @@
 
 #include <asio/awaitable.hpp>
 
-#include "app/result.hpp"
 #include "ble/ble_runtime.hpp"
 #include "ble/ble_services.hpp"
 #include "ble/central.hpp"
+#include "core/result.hpp"
 
 namespace vantrel::ble {
 

@@ -1,6 +1,6 @@
 #include "ble/ble_events.hpp"
 
-#include "app/json.hpp"
+#include "core/json.hpp"
 
 namespace vantrel::ble {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/event_sink.hpp"
-#include "app/records.hpp"
+#include "core/event_sink.hpp"
+#include "core/records.hpp"
 
 namespace vantrel::ble {
 

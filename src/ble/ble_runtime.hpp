@@ -4,10 +4,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/records.hpp"
 #include "async/async_mutex.hpp"
 #include "async/task.hpp"
 #include "ble/central.hpp"
+#include "core/records.hpp"
 
 namespace vantrel::ble {
 

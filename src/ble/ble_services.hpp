@@ -4,11 +4,11 @@
 #include <chrono>
 #include <memory>
 
-#include "app/event_sink.hpp"
 #include "async/sleep.hpp"
 #include "ble/ble_runtime.hpp"
 #include "ble/central.hpp"
-#include "displays/tray_heart_rate.hpp"
+#include "ble/tray_heart_rate.hpp"
+#include "core/event_sink.hpp"
 
 namespace vantrel::ble {
 
@@ -34,7 +34,7 @@ struct BleServices {
   asio::any_io_executor executor;
   std::shared_ptr<SharedBleRuntime> runtime;
   std::shared_ptr<Central> central;
-  displays::TrayHeartRate& tray;
+  TrayHeartRate& tray;
   EventSink& events;
   BleTimings timings{};
 };

@@ -3,13 +3,12 @@
 #include <exception>
 #include <string>
 
-#include "app/arguments.hpp"
-#include "app/command_names.hpp"
 #include "async/task.hpp"
 #include "ble/adapter.hpp"
 #include "ble/device_reads.hpp"
 #include "ble/link_commands.hpp"
 #include "ble/scan_commands.hpp"
+#include "core/arguments.hpp"
 
 namespace vantrel::ble {
 namespace {
@@ -45,7 +44,7 @@ Result<Json> as_answer(const T& value) {
 
 // Runs one command invocation and answers the page exactly once, whatever happens.
 template <typename Outcome>
-asio::awaitable<void> answer(asio::awaitable<Outcome> work, shell::Reply reply) {
+asio::awaitable<void> answer(asio::awaitable<Outcome> work, Reply reply) {
   std::optional<Result<Json>> outcome;
   try {
     auto done = co_await std::move(work);
@@ -57,7 +56,7 @@ asio::awaitable<void> answer(asio::awaitable<Outcome> work, shell::Reply reply) 
 }
 
 template <typename Outcome>
-void spawn_answer(const BleServices& services, asio::awaitable<Outcome> work, shell::Reply reply) {
+void spawn_answer(const BleServices& services, asio::awaitable<Outcome> work, Reply reply) {
   async::spawn_task(services.executor, answer(std::move(work), std::move(reply)));
 }
 
@@ -67,18 +66,18 @@ template <typename Outcome>
 using DeviceOperation = asio::awaitable<Outcome> (*)(BleServices, std::string);
 
 template <typename Outcome>
-app::Command without_arguments(std::string_view name, const BleServices& services,
+Command without_arguments(std::string_view name, const BleServices& services,
                                Operation<Outcome> operation) {
-  return {name, [services, operation](const Json&, shell::Reply reply) {
+  return {name, [services, operation](const Json&, Reply reply) {
             spawn_answer(services, operation(services), std::move(reply));
           }};
 }
 
 template <typename Outcome>
-app::Command with_device_id(std::string_view name, const BleServices& services,
+Command with_device_id(std::string_view name, const BleServices& services,
                             DeviceOperation<Outcome> operation) {
-  return {name, [name, services, operation](const Json& args, shell::Reply reply) {
-            auto device_id = app::string_argument(args, name, "deviceId");
+  return {name, [name, services, operation](const Json& args, Reply reply) {
+            auto device_id = string_argument(args, name, "deviceId");
             if (!device_id) return reply(std::move(device_id).error());
             spawn_answer(services, operation(services, std::move(device_id).value()),
                          std::move(reply));
@@ -87,8 +86,8 @@ app::Command with_device_id(std::string_view name, const BleServices& services,
 
 }  // namespace
 
-std::vector<app::Command> bluetooth_commands(const BleServices& services) {
-  namespace name = app::command_name;
+std::vector<Command> bluetooth_commands(const BleServices& services) {
+  namespace name = command_name;
   return {
       without_arguments(name::start_scan, services, &start_scan),
       without_arguments(name::get_devices, services, &get_devices),

@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "app/result.hpp"
 #include "async/stream.hpp"
 #include "ble/uuid.hpp"
+#include "core/result.hpp"
 
 namespace vantrel::ble {
 

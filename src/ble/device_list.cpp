@@ -6,7 +6,7 @@
 
 #include "ble/device_id.hpp"
 #include "ble/peripheral_summary.hpp"
-#include "ble/text.hpp"
+#include "text/text.hpp"
 
 namespace vantrel::ble {
 namespace {
@@ -55,9 +55,9 @@ asio::awaitable<Result<PeripheralHandle>> find_peripheral(Central& central,
 }
 
 std::string merge_key(const DeviceSummary& device) {
-  const auto name = device.name ? trim_white_space(*device.name) : std::string_view{};
+  const auto name = device.name ? text::trim_white_space(*device.name) : std::string_view{};
   if (name.empty()) return "heart-rate-service:unnamed";
-  return to_lower_case(name);
+  return text::to_lower_case(name);
 }
 
 std::vector<DeviceSummary> merge_by_name(const std::vector<DeviceSummary>& devices) {

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/records.hpp"
-#include "app/result.hpp"
 #include "ble/ble_runtime.hpp"
 #include "ble/central.hpp"
+#include "core/records.hpp"
+#include "core/result.hpp"
 
 namespace vantrel::ble {
 

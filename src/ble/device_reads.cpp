@@ -3,7 +3,7 @@
 #include <array>
 
 #include "ble/characteristic_lookup.hpp"
-#include "ble/text.hpp"
+#include "text/text.hpp"
 
 namespace vantrel::ble {
 namespace {
@@ -34,7 +34,7 @@ asio::awaitable<std::string> read_text(Central& central, const PeripheralHandle&
                                        const Uuid& uuid) {
   const auto value = co_await read_value(central, peripheral, uuid);
   if (!value) co_return std::string{};
-  co_return utf8_text(*value).value_or(std::string{});
+  co_return text::utf8_text(*value).value_or(std::string{});
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <asio/awaitable.hpp>
 #include <string>
 
-#include "app/records.hpp"
-#include "app/result.hpp"
 #include "ble/ble_services.hpp"
+#include "core/records.hpp"
+#include "core/result.hpp"
 
 namespace vantrel::ble {
 

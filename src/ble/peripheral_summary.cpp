@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "ble/device_id.hpp"
-#include "ble/text.hpp"
 #include "ble/wall_clock.hpp"
+#include "text/text.hpp"
 
 namespace vantrel::ble {
 
 std::optional<std::string> advertised_name(const PeripheralProperties& properties) {
   const auto& chosen = properties.local_name ? properties.local_name : properties.alternative_name;
   if (!chosen) return std::nullopt;
-  const auto trimmed = trim_white_space(*chosen);
+  const auto trimmed = text::trim_white_space(*chosen);
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "app/records.hpp"
-#include "app/result.hpp"
 #include "ble/central.hpp"
+#include "core/records.hpp"
+#include "core/result.hpp"
 
 namespace vantrel::ble {
 

@@ -1,6 +1,7 @@
 #include "displays/floating_window_kinds.hpp"
 
 #include "package/identity.hpp"
+#include "package/window_labels.hpp"
 
 namespace vantrel::displays {
 namespace {
@@ -17,11 +18,11 @@ window.addEventListener('unhandledrejection', (event) => {
 });
 )JS";
 
-shell::WindowSpec small_window(std::string label, std::string title, shell::LogicalSize size,
-                               shell::LogicalSize min_size) {
+shell::WindowSpec small_window(std::string_view label, std::string title,
+                               shell::LogicalSize size, shell::LogicalSize min_size) {
   return shell::WindowSpec{
-      .label = label,
-      .url = "index.html?view=" + label,
+      .label = std::string{label},
+      .url = "index.html?view=" + std::string{label},
       .title = std::move(title),
       .inner_size = size,
       .min_inner_size = min_size,
@@ -37,14 +38,16 @@ shell::WindowSpec small_window(std::string label, std::string title, shell::Logi
 }  // namespace
 
 FloatingWindowKind floating_window_kind() {
-  auto spec = small_window("floating", "心率", {190, 104}, {150, 86});
+  auto spec = small_window(window_label::floating, "心率", {190, 104}, {150, 86});
   spec.initialization_script = floating_initialization_script;
-  return {"floating", "[floating-window]", std::move(spec), "main"};
+  return {std::string{window_label::floating}, "[floating-window]", std::move(spec),
+          std::string{window_label::main}};
 }
 
 FloatingWindowKind floating_settings_window_kind() {
-  return {"floating-settings", "[floating-settings]",
-          small_window("floating-settings", "悬浮窗设置", {460, 600}, {420, 560}), "floating"};
+  return {std::string{window_label::floating_settings}, "[floating-settings]",
+          small_window(window_label::floating_settings, "悬浮窗设置", {460, 600}, {420, 560}),
+          std::string{window_label::floating}};
 }
 
 std::string window_page_url(const shell::WindowSpec& spec) {

@@ -1,9 +1,9 @@
 #include "displays/floating_windows.hpp"
 
-#include "app/arguments.hpp"
-#include "app/command_names.hpp"
-#include "app/diagnostics.hpp"
+#include "core/arguments.hpp"
+#include "core/diagnostics.hpp"
 #include "displays/floating_placement.hpp"
+#include "package/window_labels.hpp"
 
 namespace vantrel::displays {
 namespace {
@@ -44,7 +44,7 @@ Result<shell::Window*> FloatingWindows::build(FloatingWindowKind kind, bool visi
                                                            const std::string& page) {
     const bool finished = event == shell::PageLoadEvent::finished;
     write_diagnostic_line(tag + " page load " + (finished ? "finished" : "started") + ": " + page);
-    if (finished && label == "floating") {
+    if (finished && label == window_label::floating) {
       if (shell::Window* window = shell_.find_window(label)) {
         (void)window->evaluate_script(
             "console.info('[floating-window] finished url', window.location.href, 'flag', "
@@ -146,20 +146,20 @@ Result<bool> FloatingWindows::set_floating_settings_window_visible(bool visible)
   return visible;
 }
 
-std::vector<app::Command> floating_window_commands(FloatingWindows& windows) {
+std::vector<Command> floating_window_commands(FloatingWindows& windows) {
   const auto command = [&windows](std::string_view name,
                                   Result<bool> (FloatingWindows::*set_visible)(bool)) {
-    return app::Command{name, [&windows, name, set_visible](const Json& args, shell::Reply reply) {
-                          auto visible = app::bool_argument(args, name, "visible");
+    return Command{name, [&windows, name, set_visible](const Json& args, Reply reply) {
+                          auto visible = bool_argument(args, name, "visible");
                           if (!visible) return reply(std::move(visible).error());
                           auto result = (windows.*set_visible)(*visible);
                           if (!result) return reply(std::move(result).error());
                           reply(Json(*result));
                         }};
   };
-  return {command(app::command_name::set_floating_window_visible,
+  return {command(command_name::set_floating_window_visible,
                   &FloatingWindows::set_floating_window_visible),
-          command(app::command_name::set_floating_settings_window_visible,
+          command(command_name::set_floating_settings_window_visible,
                   &FloatingWindows::set_floating_settings_window_visible)};
 }
 

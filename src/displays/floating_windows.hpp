@@ -1,14 +1,21 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
-#include "app/command.hpp"
-#include "app/event_sink.hpp"
-#include "app/result.hpp"
+#include "core/command.hpp"
+#include "core/event_sink.hpp"
+#include "core/result.hpp"
 #include "displays/floating_window_kinds.hpp"
 #include "shell/shell.hpp"
 
 namespace vantrel::displays {
+
+namespace command_name {
+inline constexpr std::string_view set_floating_window_visible = "set_floating_window_visible";
+inline constexpr std::string_view set_floating_settings_window_visible =
+    "set_floating_settings_window_visible";
+}  // namespace command_name
 
 // The floating heart-rate card and its style settings panel: built once (again only after the
 // user closed one), then only shown and hidden. UI thread only.
@@ -31,7 +38,7 @@ private:
   EventSink& events_;
 };
 
-// "set_floating_window_visible" and "set_floating_settings_window_visible".
-std::vector<app::Command> floating_window_commands(FloatingWindows& windows);
+// The two visibility commands named above.
+std::vector<Command> floating_window_commands(FloatingWindows& windows);
 
 }  // namespace vantrel::displays

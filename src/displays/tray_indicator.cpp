@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "app/json.hpp"
+#include "core/json.hpp"
 #include "displays/tray_icon_renderer.hpp"
 #include "displays/tray_labels.hpp"
 

@@ -4,9 +4,9 @@
 #include <mutex>
 #include <optional>
 
-#include "app/event_sink.hpp"
-#include "app/result.hpp"
-#include "displays/tray_heart_rate.hpp"
+#include "ble/tray_heart_rate.hpp"
+#include "core/event_sink.hpp"
+#include "core/result.hpp"
 #include "shell/image.hpp"
 #include "shell/shell.hpp"
 
@@ -15,7 +15,7 @@ namespace vantrel::displays {
 // The tray icon as a heart-rate display: title, tooltip and a drawn image follow the live value.
 // Updates come from Bluetooth tasks on any thread; the tray is looked up on every call, so a
 // missing tray icon simply makes them do nothing.
-class TrayIndicator final : public TrayHeartRate {
+class TrayIndicator final : public ble::TrayHeartRate {
 public:
   // default_icon: the application's default window icon, shown again on every reset.
   TrayIndicator(shell::Shell& shell, EventSink& events,

@@ -1,6 +1,7 @@
 #include "displays/tray_menu.hpp"
 
 #include "displays/tray_labels.hpp"
+#include "package/window_labels.hpp"
 
 namespace vantrel::displays {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 // Only a main window that still exists is brought back; a closed one is not rebuilt. Each step
 // is cosmetic, so a failing one does not stop the next.
 void bring_main_window_forward(shell::Shell& shell) {
-  shell::Window* main = shell.find_window("main");
+  shell::Window* main = shell.find_window(window_label::main);
   if (main == nullptr) return;
   (void)main->show();
   (void)main->unminimize();

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/result.hpp"
+#include "core/result.hpp"
 #include "shell/image.hpp"
 #include "shell/shell.hpp"
 

@@ -1,4 +1,5 @@
 #include "package/permissions.hpp"
+#include "package/window_labels.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +7,8 @@
 namespace vantrel::package {
 namespace {
 
-constexpr std::array<std::string_view, 3> windows_with_pages = {"main", "floating",
-                                                                "floating-settings"};
+constexpr std::array<std::string_view, 3> windows_with_pages = {
+    window_label::main, window_label::floating, window_label::floating_settings};
 
 constexpr std::array<std::string_view, 12> allowed_operations = {
     "window:title",          "window:url",          "window:is_visible",

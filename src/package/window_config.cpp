@@ -1,10 +1,11 @@
 #include "package/window_config.hpp"
+#include "package/window_labels.hpp"
 
 namespace vantrel::package {
 
 shell::WindowSpec main_window_spec() {
   return shell::WindowSpec{
-      .label = "main",
+      .label = std::string{window_label::main},
       .url = "index.html",
       .title = "",
       .inner_size = {680, 760},

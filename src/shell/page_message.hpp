@@ -1,10 +1,6 @@
 #pragma once
 
-#include <functional>
 #include <string>
-
-#include "app/json.hpp"
-#include "app/result.hpp"
 
 namespace vantrel::shell {
 
@@ -14,9 +10,5 @@ struct PageMessage {
   bool from_packaged_assets = false;  // the page was served from our own scheme
   std::string text;                   // the JSON text the page sent, unchecked
 };
-
-// Answers a page's request: the JSON result, or the bare error text. Callable from any thread,
-// exactly once.
-using Reply = std::function<void(Result<Json>)>;
 
 }  // namespace vantrel::shell

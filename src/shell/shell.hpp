@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/result.hpp"
+#include "core/command.hpp"
+#include "core/event_sink.hpp"
+#include "core/result.hpp"
 #include "shell/app_config.hpp"
 #include "shell/page_message.hpp"
 #include "shell/tray.hpp"
@@ -14,8 +16,9 @@
 namespace vantrel::shell {
 
 // The desktop webview shell as the application sees it: windows with pages, the tray, events to
-// pages and the system's link handler. One adapter per platform implements it.
-class Shell {
+// pages and the system's link handler. One adapter per platform implements it. It is also the
+// sink the core emits its events to: each one reaches every page.
+class Shell : public EventSink {
 public:
   virtual ~Shell() = default;
 
@@ -36,9 +39,6 @@ public:
   // The tray; the icon it returns lives as long as the shell.
   virtual Result<TrayIcon*> create_tray(const TraySpec& spec) = 0;
   virtual TrayIcon* find_tray(std::string_view id) = 0;
-
-  // Sends an event to every page. Any thread; a failure to deliver is dropped.
-  virtual void emit(std::string_view event, std::string payload_json) = 0;
 
   // Hands a URL to the system's default handler.
   virtual Result<Done> open_uri(const std::string& uri) = 0;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/result.hpp"
+#include "core/result.hpp"
 #include "shell/image.hpp"
 
 namespace vantrel::shell {

@@ -202,7 +202,7 @@ void FakeShell::set_menu_handler(std::function<void(const std::string& item_id)>
 void FakeShell::set_setup_hook(std::function<Result<Done>()> hook) { setup_hook = std::move(hook); }
 
 void FakeShell::set_page_message_handler(
-    std::function<void(shell::PageMessage, shell::Reply)> handler) {
+    std::function<void(shell::PageMessage, Reply)> handler) {
   page_message_handler = std::move(handler);
 }
 

@@ -128,7 +128,7 @@ public:
   void set_menu_handler(std::function<void(const std::string& item_id)> handler) override;
   void set_setup_hook(std::function<Result<Done>()> hook) override;
   void set_page_message_handler(
-      std::function<void(shell::PageMessage, shell::Reply)> handler) override;
+      std::function<void(shell::PageMessage, Reply)> handler) override;
   Result<Done> build(shell::AppConfig config) override;
   // Builds the configured windows, then runs the setup hook: 0 on success, 1 when it failed.
   int run() override;
@@ -159,7 +159,7 @@ public:
   RecordingEventSink events;
   std::function<void(const std::string&)> menu_handler;
   std::function<Result<Done>()> setup_hook;
-  std::function<void(shell::PageMessage, shell::Reply)> page_message_handler;
+  std::function<void(shell::PageMessage, Reply)> page_message_handler;
   std::optional<shell::AppConfig> built_config;
   std::optional<Error> setup_error;
   std::vector<std::optional<std::string>> themes_set;

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/event_sink.hpp"
+#include "core/event_sink.hpp"
 
 namespace vantrel::testing {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "displays/tray_heart_rate.hpp"
+#include "ble/tray_heart_rate.hpp"
 
 namespace vantrel::testing {
 
 // Keeps every tray call it is given, in order, as "update 72" or "reset"; safe from several
 // threads. Doubles as the no-op tray of benchmarks when nobody reads it.
-class RecordingTray : public displays::TrayHeartRate {
+class RecordingTray : public ble::TrayHeartRate {
 public:
   void update_tray_heart_rate(std::uint16_t bpm) override {
     std::lock_guard lock(mutex_);

@@ -1,5 +1,5 @@
-// What the main page's screenshots and its benchmark share: building the page, serving it from
-// 127.0.0.1, Debian's Chromium with a fresh profile, and a fake bridge standing in for the
+// What the pages' screenshots and the main page's benchmark share: building the page, serving it
+// from 127.0.0.1, Debian's Chromium with a fresh profile, and a fake bridge standing in for the
 // native side (installed before the page's own scripts run).
 
 import { spawnSync } from 'node:child_process';
@@ -82,9 +82,10 @@ export async function launchChromium(contextOptions = {}) {
 /**
  * The stand-in bridge. Commands answer like a phone advertising as a heart-rate sensor would;
  * "connect_device" waits until the driver calls `__fakeBridge.finishConnect()`. The driver sends
- * events with `__fakeBridge.send(event, payload)`.
+ * events with `__fakeBridge.send(event, payload)`. `latest` is the sample the native side last
+ * received, as the floating card asks for it when it opens.
  */
-export function installFakeBridge() {
+export function installFakeBridge({ latest = null } = {}) {
   // Seen moments ago, as a scan that keeps refreshing its table would report them.
   const sightings = [
     { id: 'C4:7F:21:9A:03:5E', name: 'Vantrel Phone', rssi: -48, ago: 0 },
@@ -109,6 +110,7 @@ export function installFakeBridge() {
         finishConnect = () => resolve({ state: 'Subscribed', device_id: deviceId, message: '已订阅心率通知' });
       }),
     disconnect_device: () => ({ state: 'Disconnected', device_id: null, message: null }),
+    get_latest_heart_rate: () => latest,
     read_battery: ({ deviceId }) => ({ device_id: deviceId, level: 82 }),
     read_device_info: ({ deviceId }) => ({
       device_id: deviceId,

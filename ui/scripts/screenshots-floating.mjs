@@ -4,15 +4,11 @@
 //
 //   node scripts/screenshots-floating.mjs        (PNGs go to $SHOTS_DIR or /tmp/shots-floating)
 
-import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { join } from 'node:path';
+import { buildPage, installFakeBridge, launchChromium, servePage } from './main-page-harness.mjs';
 
-const uiDir = fileURLToPath(new URL('..', import.meta.url));
 const shotsDir = process.env.SHOTS_DIR ?? '/tmp/shots-floating';
 const CARD_VIEWPORT = { width: 190, height: 104 };
 const SMALLEST_CARD_VIEWPORT = { width: 150, height: 86 };
@@ -52,70 +48,19 @@ const SETTINGS = [
   { name: 'settings-dark-green-bolt', scheme: 'dark', clicks: ['字体颜色 #18a957', '闪电'] },
 ];
 
-const CONTENT_TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript',
-  '.css': 'text/css',
-  '.svg': 'image/svg+xml',
-  '.png': 'image/png',
-};
-
-function buildPage(outDir) {
-  const built = spawnSync('npm', ['run', 'build', '--', '--outDir', outDir, '--emptyOutDir'], {
-    cwd: uiDir,
-    stdio: 'inherit',
-  });
-  if (built.status !== 0) throw new Error('the page build failed');
-}
-
-/** Serves the built page on 127.0.0.1; resolves with the server and its origin. */
-function serve(rootDir) {
-  const server = createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname));
-    const file = join(rootDir, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(rootDir)) {
-      response.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = readFileSync(file);
-      const type = CONTENT_TYPES[extname(file)] ?? 'application/octet-stream';
-      response.writeHead(200, { 'content-type': type }).end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => {
-      resolve({ server, origin: `http://127.0.0.1:${server.address().port}` });
-    });
-  });
-}
-
-// Runs in the page before its own scripts: the native side's bridge, answering every command,
-// and the page-local storage as the scenario needs it.
-function installFakeBridge({ label, latest, storedStyle }) {
+// Runs in the page before its own scripts: page-local storage as the scenario needs it.
+function prepareStorage(storedStyle) {
   localStorage.clear();
   if (storedStyle) localStorage.setItem('heart-rate-floating-settings', storedStyle);
-  const ignore = async () => null;
-  window.__VANTREL_IPC__ = {
-    invoke: async (command) => (command === 'get_latest_heart_rate' ? latest : null),
-    listen: () => () => {},
-    emit: ignore,
-    window: { startDragging: ignore, setResizable: ignore, read: ignore, change: ignore },
-    setTheme: ignore,
-    openUrl: ignore,
-    metadata: { currentWindow: { label }, currentWebview: { label } },
-  };
 }
 
-async function openPage(context, origin, { view, viewport, scheme = 'light', bridge }) {
+async function openPage(context, url, { view, viewport, scheme = 'light', latest, storedStyle }) {
   const page = await context.newPage();
   await page.setViewportSize(viewport);
   await page.emulateMedia({ colorScheme: scheme });
-  const scenario = { label: view, latest: null, storedStyle: null, ...bridge };
-  await page.addInitScript(installFakeBridge, scenario);
-  await page.goto(`${origin}/index.html?view=${view}`);
+  await page.addInitScript(installFakeBridge, { latest });
+  await page.addInitScript(prepareStorage, storedStyle);
+  await page.goto(`${url}?view=${view}`);
   await page.evaluate(() => document.fonts.ready);
   return page;
 }
@@ -127,8 +72,8 @@ async function clickThrough(page, clicks) {
 }
 
 /** The style the settings page stores after the given clicks. */
-async function styleFromClicks(context, origin, clicks) {
-  const page = await openPage(context, origin, {
+async function styleFromClicks(context, url, clicks) {
+  const page = await openPage(context, url, {
     view: 'floating-settings',
     viewport: SETTINGS_VIEWPORT,
   });
@@ -138,14 +83,15 @@ async function styleFromClicks(context, origin, clicks) {
   return stored;
 }
 
-async function shootCard(context, origin, card) {
+async function shootCard(context, url, card) {
   const storedStyle = card.clicks.length
-    ? await styleFromClicks(context, origin, card.clicks)
+    ? await styleFromClicks(context, url, card.clicks)
     : null;
-  const page = await openPage(context, origin, {
+  const page = await openPage(context, url, {
     view: 'floating',
     viewport: card.viewport ?? CARD_VIEWPORT,
-    bridge: { latest: card.latest, storedStyle },
+    latest: card.latest,
+    storedStyle,
   });
   const drawn = card.latest ? '.floating-shell[data-status="live"]' : '.floating-shell';
   await page.locator(drawn).waitFor();
@@ -156,8 +102,8 @@ async function shootCard(context, origin, card) {
   return file;
 }
 
-async function shootSettings(context, origin, settings) {
-  const page = await openPage(context, origin, {
+async function shootSettings(context, url, settings) {
+  const page = await openPage(context, url, {
     view: 'floating-settings',
     viewport: SETTINGS_VIEWPORT,
     scheme: settings.scheme,
@@ -203,39 +149,25 @@ async function shootContactSheet(context, cardFiles) {
 
 async function main() {
   mkdirSync(shotsDir, { recursive: true });
-  const workDir = mkdtempSync(join(tmpdir(), 'screenshots-floating-'));
-  const pageDir = join(workDir, 'page');
-  buildPage(pageDir);
-  const { server, origin } = await serve(pageDir);
-  const context = await chromium.launchPersistentContext(join(workDir, 'profile'), {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--headless',
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-    deviceScaleFactor: 2,
-    reducedMotion: 'reduce',
-  });
+  const dist = mkdtempSync(join(tmpdir(), 'screenshots-floating-'));
+  buildPage(dist);
+  const server = await servePage(dist);
+  const browser = await launchChromium({ deviceScaleFactor: 2, reducedMotion: 'reduce' });
   try {
     const cardFiles = [];
     for (const card of CARDS) {
-      cardFiles.push({ name: card.name, file: await shootCard(context, origin, card) });
+      cardFiles.push({ name: card.name, file: await shootCard(browser.context, server.url, card) });
     }
     const written = cardFiles.map(({ file }) => file);
-    for (const settings of SETTINGS) written.push(await shootSettings(context, origin, settings));
-    written.push(await shootContactSheet(context, cardFiles));
+    for (const settings of SETTINGS) {
+      written.push(await shootSettings(browser.context, server.url, settings));
+    }
+    written.push(await shootContactSheet(browser.context, cardFiles));
     console.log(`${written.length} screenshots:\n${written.join('\n')}`);
   } finally {
-    await context.close();
-    server.close();
-    rmSync(workDir, { recursive: true, force: true });
+    await browser.close();
+    await server.close();
+    rmSync(dist, { recursive: true, force: true });
   }
 }
 

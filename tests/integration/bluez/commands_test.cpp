@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <future>
 
-#include "app/json.hpp"
 #include "async/worker_threads.hpp"
 #include "ble/bluetooth_commands.hpp"
+#include "core/json.hpp"
 #include "fakes/recording_event_sink.hpp"
 #include "fakes/recording_tray.hpp"
 #include "fakes/task_runner.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/json.hpp"
+#include "core/json.hpp"
 
 namespace vantrel::testing {
 

@@ -12,15 +12,15 @@ namespace {
 struct RecordingTable {
   std::vector<std::string> ran;
   Dispatcher dispatcher{{
-      {"stop_scan", [this](const Json&, shell::Reply) { ran.emplace_back("stop_scan"); }},
+      {"stop_scan", [this](const Json&, Reply) { ran.emplace_back("stop_scan"); }},
       {"set_floating_settings_window_visible",
-       [this](const Json&, shell::Reply) { ran.emplace_back("settings"); }},
+       [this](const Json&, Reply) { ran.emplace_back("settings"); }},
   }};
 };
 
 TEST(DispatcherRoutesOnlyExactNames, KnownNamesRunTheirCommand) {
   RecordingTable table;
-  const shell::Reply ignore = [](Result<Json>) {};
+  const Reply ignore = [](Result<Json>) {};
   EXPECT_TRUE(table.dispatcher.dispatch("stop_scan", Json::object(), ignore));
   EXPECT_TRUE(
       table.dispatcher.dispatch("set_floating_settings_window_visible", Json::object(), ignore));
@@ -29,7 +29,7 @@ TEST(DispatcherRoutesOnlyExactNames, KnownNamesRunTheirCommand) {
 
 TEST(DispatcherRoutesOnlyExactNames, OtherNamesAreDeclinedAndNothingRuns) {
   RecordingTable table;
-  const shell::Reply ignore = [](Result<Json>) {};
+  const Reply ignore = [](Result<Json>) {};
   for (const std::string name : {"", "stop_sca", "stop_scann", "STOP_SCAN", "stop_scan ",
                                  "set_floating_settings_window_visible_", "unknown_command"}) {
     EXPECT_FALSE(table.dispatcher.dispatch(name, Json::object(), ignore)) << name;
@@ -39,10 +39,10 @@ TEST(DispatcherRoutesOnlyExactNames, OtherNamesAreDeclinedAndNothingRuns) {
 
 TEST(DispatcherRoutesOnlyExactNames, NamesOutsideNineToThirtySixCharactersAreNeverLookedUp) {
   bool ran = false;
-  const Dispatcher dispatcher{{{"short", [&](const Json&, shell::Reply) { ran = true; }},
+  const Dispatcher dispatcher{{{"short", [&](const Json&, Reply) { ran = true; }},
                                {std::string_view{"a_name_that_is_thirty_seven_long_xxxx"},
-                                [&](const Json&, shell::Reply) { ran = true; }}}};
-  const shell::Reply ignore = [](Result<Json>) {};
+                                [&](const Json&, Reply) { ran = true; }}}};
+  const Reply ignore = [](Result<Json>) {};
   EXPECT_FALSE(dispatcher.dispatch("short", Json::object(), ignore));
   EXPECT_FALSE(dispatcher.dispatch("a_name_that_is_thirty_seven_long_xxxx", Json::object(), ignore));
   EXPECT_FALSE(ran);

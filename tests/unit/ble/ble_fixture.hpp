@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/json.hpp"
-#include "app/records.hpp"
 #include "async/worker_threads.hpp"
 #include "ble/ble_runtime.hpp"
 #include "ble/ble_services.hpp"
 #include "ble/device_id.hpp"
+#include "core/json.hpp"
+#include "core/records.hpp"
 #include "fakes/fake_central.hpp"
 #include "fakes/recording_event_sink.hpp"
 #include "fakes/recording_tray.hpp"

@@ -4,8 +4,6 @@
 
 #include <future>
 
-#include "app/arguments.hpp"
-#include "app/command_names.hpp"
 #include "unit/ble/ble_fixture.hpp"
 
 namespace vantrel::ble {
@@ -37,19 +35,19 @@ protected:
 TEST_F(BluetoothCommandsTest, OffersTheEightBluetoothCommands) {
   std::vector<std::string_view> names;
   for (const auto& command : bluetooth_commands(services())) names.push_back(command.name);
-  EXPECT_EQ(names, (std::vector<std::string_view>(app::command_name::bluetooth.begin(),
-                                                  app::command_name::bluetooth.end())));
+  EXPECT_EQ(names, (std::vector<std::string_view>{"start_scan", "get_devices", "stop_scan",
+                                                  "connect_device", "disconnect_device",
+                                                  "read_battery", "read_device_info",
+                                                  "get_latest_heart_rate"}));
 }
 
 TEST_F(BluetoothCommandsTest, RefusesAMissingOrMistypedDeviceIdBeforeAnythingRuns) {
-  for (const auto name : {app::command_name::connect_device, app::command_name::read_battery,
-                          app::command_name::read_device_info}) {
-    const Json snake_case{{"device_id", "00:00:00:00:00:01"}};
-    EXPECT_EQ(invoke(name, snake_case).error().message,
-              app::string_argument(snake_case, name, "deviceId").error().message);
-    const Json number{{"deviceId", 7}};
-    EXPECT_EQ(invoke(name, number).error().message,
-              app::string_argument(number, name, "deviceId").error().message);
+  for (const std::string name : {"connect_device", "read_battery", "read_device_info"}) {
+    const auto prefix = "invalid args `deviceId` for command `" + name + "`: ";
+    EXPECT_EQ(invoke(name, {{"device_id", "00:00:00:00:00:01"}}).error().message,
+              prefix + "missing required key deviceId");
+    EXPECT_EQ(invoke(name, {{"deviceId", 7}}).error().message,
+              prefix + "invalid type: number, expected a string");
   }
   EXPECT_TRUE(events_.events().empty());
   EXPECT_EQ(central_->calls(Operation::adapters), 0);
@@ -57,33 +55,33 @@ TEST_F(BluetoothCommandsTest, RefusesAMissingOrMistypedDeviceIdBeforeAnythingRun
 
 TEST_F(BluetoothCommandsTest, AnswersWithTheRecordsAsJson) {
   add_sensor(1, "Band", -50);
-  EXPECT_EQ(invoke(app::command_name::get_latest_heart_rate).value(), Json(nullptr));
-  const auto found = invoke(app::command_name::start_scan).value();
+  EXPECT_EQ(invoke(command_name::get_latest_heart_rate).value(), Json(nullptr));
+  const auto found = invoke(command_name::start_scan).value();
   ASSERT_TRUE(found.is_array());
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0]["id"], "00:00:00:00:00:01");
-  EXPECT_EQ(invoke(app::command_name::get_devices).value()[0]["id"], found[0]["id"]);
-  EXPECT_EQ(invoke(app::command_name::stop_scan).value(), Json(true));
+  EXPECT_EQ(invoke(command_name::get_devices).value()[0]["id"], found[0]["id"]);
+  EXPECT_EQ(invoke(command_name::stop_scan).value(), Json(true));
 
   const Json args{{"deviceId", "00:00:00:00:00:01"}, {"ignored", 1}};
   EXPECT_EQ(
-      compact(invoke(app::command_name::connect_device, args).value()),
+      compact(invoke(command_name::connect_device, args).value()),
       R"({"state":"Subscribed","device_id":"00:00:00:00:00:01","message":"已订阅 Heart Rate Measurement"})");
   central_->set_read_result(test_address(1), sensor_handle::battery, Bytes{55});
-  EXPECT_EQ(compact(invoke(app::command_name::read_battery, args).value()),
+  EXPECT_EQ(compact(invoke(command_name::read_battery, args).value()),
             R"({"device_id":"00:00:00:00:00:01","level":55})");
-  EXPECT_EQ(invoke(app::command_name::read_device_info, args).value()["sensor_location"],
+  EXPECT_EQ(invoke(command_name::read_device_info, args).value()["sensor_location"],
             "Unknown / 未知");
-  EXPECT_EQ(compact(invoke(app::command_name::disconnect_device).value()),
+  EXPECT_EQ(compact(invoke(command_name::disconnect_device).value()),
             R"({"state":"Disconnected","device_id":null,"message":"用户手动断开"})");
 }
 
 TEST_F(BluetoothCommandsTest, AnswersAFailureWithItsBareText) {
-  EXPECT_EQ(invoke(app::command_name::read_battery, {{"deviceId", "x"}}).error().message,
+  EXPECT_EQ(invoke(command_name::read_battery, {{"deviceId", "x"}}).error().message,
             "尚未连接设备");
   central_->set_adapters({});
-  EXPECT_EQ(invoke(app::command_name::start_scan).error().message, "未找到蓝牙适配器");
-  EXPECT_EQ(invoke(app::command_name::get_devices).value(), Json::array());
+  EXPECT_EQ(invoke(command_name::start_scan).error().message, "未找到蓝牙适配器");
+  EXPECT_EQ(invoke(command_name::get_devices).value(), Json::array());
 }
 
 }  // namespace

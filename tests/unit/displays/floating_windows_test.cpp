@@ -220,7 +220,7 @@ TEST_F(FloatingFixture, CommandsDecodeVisibleAndAnswerWithIt) {
   auto commands = floating_window_commands(windows);
   ASSERT_EQ(commands.size(), 2u);
   std::vector<Result<Json>> replies;
-  const shell::Reply keep = [&](Result<Json> r) { replies.push_back(std::move(r)); };
+  const Reply keep = [&](Result<Json> r) { replies.push_back(std::move(r)); };
   captured([&] {
     commands[0].handler(Json{{"visible", false}}, keep);
     commands[1].handler(Json{{"visible", "no"}}, keep);

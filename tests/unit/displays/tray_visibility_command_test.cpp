@@ -15,7 +15,7 @@ namespace {
 using testing::FakeShell;
 
 
-Result<Json> invoke(const app::Command& command, const Json& args) {
+Result<Json> invoke(const Command& command, const Json& args) {
   std::optional<Result<Json>> answer;
   command.handler(args, [&](Result<Json> result) { answer = std::move(result); });
   EXPECT_TRUE(answer.has_value()) << "the command did not answer";
@@ -25,7 +25,7 @@ Result<Json> invoke(const app::Command& command, const Json& args) {
 struct TrayVisibleCommand : ::testing::Test {
   FakeShell shell;
   TrayIndicator indicator{shell, shell.events, std::nullopt};
-  app::Command command = set_heart_rate_tray_visible_command(indicator);
+  Command command = set_heart_rate_tray_visible_command(indicator);
 
   void SetUp() override { ASSERT_TRUE(create_heart_rate_tray(shell, std::nullopt).ok()); }
 };

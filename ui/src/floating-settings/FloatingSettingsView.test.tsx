@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../floating-style/fakeBridge';
+import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
 import {
   DEFAULT_FLOATING_STYLE,
   FLOATING_TEMPLATES,
@@ -199,7 +199,7 @@ describe('the title bar and footer', () => {
   it.each(['关闭', '完成'])('closes its own window with %s', (name) => {
     renderSettings();
     fireEvent.click(button(name));
-    expect(fake.invoked).toEqual([
+    expect(fake.invocations).toEqual([
       { command: 'set_floating_settings_window_visible', args: { visible: false } },
     ]);
   });

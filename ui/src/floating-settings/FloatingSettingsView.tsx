@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { X } from 'lucide-react';
 import { setFloatingSettingsWindowVisible } from '../native/commands';
 import { DEFAULT_FLOATING_STYLE } from '../floating-style/floatingStyle';
-import { useStoreValue } from '../floating-style/snapshotStore';
+import { useStoreValue } from '../store/useStoreValue';
 import { keepPressFromDragging, startWindowDrag } from '../floating/windowDrag';
 import { ModuleSection, TemplateSection } from './LayoutSections';
 import { BackgroundSection, FontSection, IconSection } from './LookSections';

@@ -21,7 +21,6 @@ import {
   isCustomTextColour,
   isTextColourChosen,
   withBackgroundColour,
-  withNumber,
   withTextColour,
   withTransparentBackground,
 } from './styleChanges';
@@ -34,8 +33,8 @@ export function IconSection({ style, form }: SectionProps) {
         label="大小"
         name="图标大小"
         field="iconSize"
-        value={style.iconSize}
-        onChange={(value) => form.change((s) => withNumber(s, 'iconSize', value))}
+        style={style}
+        form={form}
       />
       <Tile label="类型" value={chosen?.name}>
         <div className="fs-row" data-columns="4">
@@ -66,8 +65,8 @@ export function FontSection({ style, form }: SectionProps) {
         label="大小"
         name="字号大小"
         field="fontSize"
-        value={style.fontSize}
-        onChange={(value) => form.change((s) => withNumber(s, 'fontSize', value))}
+        style={style}
+        form={form}
       />
       <Tile label="颜色" value={style.textColor}>
         <ColourChoices
@@ -93,15 +92,15 @@ export function BackgroundSection({ style, form }: SectionProps) {
         label="宽度"
         name="背景宽度"
         field="backgroundWidth"
-        value={style.backgroundWidth}
-        onChange={(value) => form.change((s) => withNumber(s, 'backgroundWidth', value))}
+        style={style}
+        form={form}
       />
       <RangeTile
         label="高度"
         name="背景高度"
         field="backgroundHeight"
-        value={style.backgroundHeight}
-        onChange={(value) => form.change((s) => withNumber(s, 'backgroundHeight', value))}
+        style={style}
+        form={form}
       />
       <Tile label="背景色" value={transparent ? '透明' : style.backgroundStart}>
         <ColourChoices
@@ -129,8 +128,8 @@ export function BackgroundSection({ style, form }: SectionProps) {
         label="圆角"
         name="圆角"
         field="radius"
-        value={style.radius}
-        onChange={(value) => form.change((s) => withNumber(s, 'radius', value))}
+        style={style}
+        form={form}
       />
     </Section>
   );

@@ -4,7 +4,7 @@ import {
   type BoundedField,
   type FloatingStyle,
 } from '../floating-style/floatingStyle';
-import { rangeProgress } from './styleChanges';
+import { rangeProgress, withNumber } from './styleChanges';
 import './settings-controls.css';
 import type { StyleForm } from './styleForm';
 
@@ -58,28 +58,32 @@ export function OptionButton(props: {
   );
 }
 
-/** A slider tile; the value is applied on every step of a drag. */
-export function RangeTile(props: {
+interface RangeTileProps extends SectionProps {
   label: string;
   name: string;
   field: BoundedField;
-  value: number;
-  onChange: (value: number) => void;
-}) {
-  const { min, max } = FIELD_BOUNDS[props.field];
-  const fill = { '--range-progress': rangeProgress(props.field, props.value) } as CSSProperties;
+}
+
+/** A slider tile for one bounded field; the value is applied on every step of a drag. */
+export function RangeTile({ label, name, field, style, form }: RangeTileProps) {
+  const { min, max } = FIELD_BOUNDS[field];
+  const value = style[field];
+  const fill = { '--range-progress': rangeProgress(field, value) } as CSSProperties;
   return (
-    <Tile label={props.label} value={props.value}>
+    <Tile label={label} value={value}>
       <input
         type="range"
         className="fs-range"
         min={min}
         max={max}
         step={1}
-        value={props.value}
-        aria-label={props.name}
+        value={value}
+        aria-label={name}
         style={fill}
-        onChange={(event) => props.onChange(Number(event.currentTarget.value))}
+        onChange={(event) => {
+          const chosen = Number(event.currentTarget.value);
+          form.change((s) => withNumber(s, field, chosen));
+        }}
       />
     </Tile>
   );

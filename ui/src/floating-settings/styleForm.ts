@@ -1,7 +1,7 @@
 import { nativeBridge } from '../native/bridge';
 import { EVENTS } from '../native/records';
 import type { FloatingStyle } from '../floating-style/floatingStyle';
-import { SnapshotStore } from '../floating-style/snapshotStore';
+import { SnapshotStore } from '../store/snapshotStore';
 import { loadFloatingStyle, saveFloatingStyle } from '../floating-style/storage';
 
 /**

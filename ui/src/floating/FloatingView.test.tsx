@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../floating-style/fakeBridge';
+import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
 import {
   DEFAULT_FLOATING_STYLE,
   FLOATING_TEMPLATES,
@@ -139,7 +139,7 @@ describe('the floating card buttons and dragging', () => {
     const { shell } = await renderCard();
     fireEvent.click(shell.querySelector('.floating-settings-toggle')!);
     fireEvent.click(shell.querySelector('.floating-close')!);
-    expect(fake.invoked.slice(1)).toEqual([
+    expect(fake.invocations.slice(1)).toEqual([
       { command: 'set_floating_settings_window_visible', args: { visible: true } },
       { command: 'set_floating_window_visible', args: { visible: false } },
     ]);

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 import { debugLog } from '../native/debugLog';
 import { ICON_GLYPHS } from '../floating-style/iconGlyphs';
-import { useStoreValue } from '../floating-style/snapshotStore';
+import { useStoreValue } from '../store/useStoreValue';
 import { cardProperties } from './cardProperties';
 import { FloatingActions } from './FloatingActions';
 import { FloatingCardStore } from './floatingCardStore';

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../floating-style/fakeBridge';
+import { deferred } from '../testing/deferred';
+import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
 import { DEFAULT_FLOATING_STYLE, FLOATING_TEMPLATES } from '../floating-style/floatingStyle';
 import { FLOATING_SETTINGS_KEY, saveFloatingStyle } from '../floating-style/storage';
 import { NO_BRIDGE_MESSAGE } from '../native/commands';
@@ -13,12 +14,6 @@ const sample = (bpm: number): HeartRateSample => ({
 });
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  const promise = new Promise<T>((done) => (resolve = done));
-  return { promise, resolve };
-}
 
 let fake: FakeBridge;
 let stopFollowing: (() => void) | undefined;
@@ -36,7 +31,7 @@ afterEach(() => {
 });
 
 async function followingStore(latest: () => Promise<unknown> = async () => null) {
-  fake = installFakeBridge({ get_latest_heart_rate: latest });
+  fake = installFakeBridge().answer('get_latest_heart_rate', latest);
   const store = new FloatingCardStore();
   stopFollowing = store.follow();
   await settle();
@@ -47,7 +42,7 @@ describe('the floating card at start', () => {
   it('waits with no value when no measurement came yet', async () => {
     const store = await followingStore();
     expect(store.getSnapshot()).toMatchObject({ sample: null, live: false });
-    expect(fake.invoked).toEqual([{ command: 'get_latest_heart_rate', args: {} }]);
+    expect(fake.invocations).toEqual([{ command: 'get_latest_heart_rate', args: {} }]);
     expect(fake.debugLines).toContain('FloatingWindow latest sample {"hasSample":false}');
   });
 

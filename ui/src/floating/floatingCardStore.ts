@@ -2,10 +2,10 @@ import { nativeBridge } from '../native/bridge';
 import { errorText, getLatestHeartRate } from '../native/commands';
 import { debugLog } from '../native/debugLog';
 import { EVENTS, type HeartRateSample } from '../native/records';
-import { readConnectionStatus, readHeartRateSample } from '../link/nativePayloads';
+import { readConnectionStatus, readHeartRateSample } from '../native/payloads';
 import type { FloatingStyle } from '../floating-style/floatingStyle';
 import { normalizeFloatingStyle } from '../floating-style/normalize';
-import { SnapshotStore } from '../floating-style/snapshotStore';
+import { SnapshotStore } from '../store/snapshotStore';
 import { FLOATING_SETTINGS_KEY, loadFloatingStyle } from '../floating-style/storage';
 
 export interface FloatingCardState {

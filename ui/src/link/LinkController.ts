@@ -1,6 +1,8 @@
 import { nativeBridge } from '../native/bridge';
 import { errorText } from '../native/commands';
+import { readBoolean } from '../native/payloads';
 import type { ConnectionStatus, DeviceSummary, HeartRateSample } from '../native/records';
+import { SnapshotStore } from '../store/snapshotStore';
 import { linkCommands } from './linkCommands';
 import { followLinkEvents } from './linkEvents';
 import {
@@ -14,12 +16,10 @@ import {
   connectionStatus,
   initialLinkState,
   markConnected,
-  sameLinkState,
   withDerivedValues,
   type LinkSnapshot,
   type LinkState,
 } from './linkState';
-import { readBoolean } from './nativePayloads';
 import { refindDevice } from './refindDevice';
 import { sleep } from './sleep';
 
@@ -31,21 +31,15 @@ export const RECONNECT_GAVE_UP = 'Auto reconnect failed, waiting for manual acti
  * failure becomes state. Long runs (scan polling, automatic reconnection) stop when a newer action
  * bumps their generation; they look at it only at the points where stopping is safe.
  */
-export class LinkController {
-  private state: LinkState = initialLinkState();
-  private snapshot: LinkSnapshot = withDerivedValues(this.state);
-  private readonly listeners = new Set<() => void>();
+export class LinkController extends SnapshotStore<LinkSnapshot> {
   private scanGeneration = 0;
   private reconnectGeneration = 0;
   private manualDisconnect = false;
   private reconnectTarget: DeviceSummary | null = null;
 
-  getSnapshot = (): LinkSnapshot => this.snapshot;
-
-  subscribe = (listener: () => void) => {
-    this.listeners.add(listener);
-    return () => void this.listeners.delete(listener);
-  };
+  constructor() {
+    super(withDerivedValues(initialLinkState()));
+  }
 
   /** Follows the native link events; the returned function stops following them. */
   followNativeEvents = (): (() => void) => {
@@ -118,7 +112,7 @@ export class LinkController {
     }
     this.apply({
       connection: status,
-      devices: markConnected(this.state.devices, status.device_id),
+      devices: markConnected(this.getSnapshot().devices, status.device_id),
     });
     await this.loadDeviceExtras(status.device_id || device.id);
   };
@@ -163,7 +157,7 @@ export class LinkController {
   }
 
   private onHeartRate = (sample: HeartRateSample) =>
-    this.apply({ samples: appendSample(this.state.samples, sample) });
+    this.apply({ samples: appendSample(this.getSnapshot().samples, sample) });
 
   private onConnectionState = (status: ConnectionStatus) => {
     if (status.state !== 'Disconnected') {
@@ -175,7 +169,7 @@ export class LinkController {
       samples: [],
       battery: null,
       deviceInfo: null,
-      devices: markConnected(this.state.devices, null),
+      devices: markConnected(this.getSnapshot().devices, null),
     });
     // A link that ended by itself names its device; the user's own disconnect sets the flag.
     if (status.device_id && !this.manualDisconnect) void this.reconnect(status.device_id);
@@ -236,7 +230,7 @@ export class LinkController {
     this.apply({
       connection: status,
       selectedId: connectedId,
-      devices: markConnected(this.state.devices, connectedId),
+      devices: markConnected(this.getSnapshot().devices, connectedId),
     });
     await this.loadDeviceExtras(connectedId);
   }
@@ -255,7 +249,7 @@ export class LinkController {
   }
 
   private showDeviceList(devices: DeviceSummary[]) {
-    this.apply({ devices, selectedId: this.state.selectedId ?? devices[0]?.id ?? null });
+    this.apply({ devices, selectedId: this.getSnapshot().selectedId ?? devices[0]?.id ?? null });
   }
 
   private fail(failure: unknown, deviceId: string | null = null) {
@@ -263,11 +257,7 @@ export class LinkController {
     this.apply({ lastError: text, connection: connectionStatus('Failed', text, deviceId) });
   }
 
-  private apply(patch: Partial<LinkState>) {
-    const next = { ...this.state, ...patch };
-    if (sameLinkState(next, this.state)) return;
-    this.state = next;
-    this.snapshot = withDerivedValues(next);
-    this.listeners.forEach((notify) => notify());
+  private apply(changes: Partial<LinkState>) {
+    this.patch(withDerivedValues({ ...this.getSnapshot(), ...changes }));
   }
 }

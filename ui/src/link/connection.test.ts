@@ -3,8 +3,8 @@ import { NO_BRIDGE_MESSAGE } from '../native/commands';
 import { EVENTS } from '../native/records';
 import { LinkController } from './LinkController';
 import { MALFORMED_RESULT_PREFIX } from './linkCommands';
-import { deferred } from './testing/fakeBridge';
-import { device, disconnected, subscribed } from './testing/devices';
+import { deferred } from '../testing/deferred';
+import { device, disconnected, subscribed } from '../testing/devices';
 import { linkWithFakeBridge, settle } from './testing/linkFixture';
 
 const battery = { device_id: 'AA', level: 80 };

@@ -5,7 +5,7 @@ import {
   readConnectionStatus,
   readDeviceInfo,
   readDeviceList,
-} from './nativePayloads';
+} from '../native/payloads';
 
 /** Prefix of the failure recorded when a command answers with something we cannot read. */
 export const MALFORMED_RESULT_PREFIX = '命令返回格式不正确: ';

@@ -6,7 +6,7 @@ import {
   readConnectionStatus,
   readHeartRateSample,
   readText,
-} from './nativePayloads';
+} from '../native/payloads';
 
 export interface LinkEventHandlers {
   heartRate(sample: HeartRateSample): void;

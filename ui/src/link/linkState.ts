@@ -71,10 +71,6 @@ export function withDerivedValues(state: LinkState): LinkSnapshot {
   };
 }
 
-export function sameLinkState(a: LinkState, b: LinkState): boolean {
-  return (Object.keys(a) as (keyof LinkState)[]).every((key) => Object.is(a[key], b[key]));
-}
-
 /** The page's own view of which listed device is linked: only `connectedId`, or none. */
 export function markConnected(
   devices: readonly DeviceSummary[],

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { EVENTS } from '../native/records';
 import { RECONNECT_GAVE_UP, RECONNECT_NOT_FOUND } from './LinkController';
-import { device, disconnected, subscribed } from './testing/devices';
+import { device, disconnected, subscribed } from '../testing/devices';
 import { linkWithFakeBridge, settle } from './testing/linkFixture';
 
 const LOST = 'AA:BB:CC:DD:EE:01';

@@ -1,8 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
 import { NO_ERROR } from './linkState';
 import { MALFORMED_RESULT_PREFIX } from './linkCommands';
-import { deferred } from './testing/fakeBridge';
-import { device } from './testing/devices';
+import { deferred } from '../testing/deferred';
+import { device } from '../testing/devices';
 import { linkWithFakeBridge, settle } from './testing/linkFixture';
 
 describe('a scan', () => {

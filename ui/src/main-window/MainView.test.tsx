@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { EVENTS } from '../native/records';
-import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../link/testing/fakeBridge';
-import { subscribed } from '../link/testing/devices';
+import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
+import { subscribed } from '../testing/devices';
 import { MainView } from './MainView';
 
 let bridge: FakeBridge;

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 import { LinkController } from '../link/LinkController';
-import { useLink } from '../link/useLink';
 import { nativeBridge } from '../native/bridge';
+import { useStoreValue } from '../store/useStoreValue';
 import { UpdateDialog } from '../update/UpdateDialog';
 import { useUpdateChecker } from '../update/useUpdateChecker';
 import { APP_VERSION } from './appVersion';
@@ -28,7 +28,7 @@ export function MainView() {
     if (update) setUpdateDialogOpen(true);
   }, [update]);
 
-  const isLive = useLink(link, (snapshot) => snapshot.isLive);
+  const isLive = useStoreValue(link, (snapshot) => snapshot.isLive);
   const view: WorkspaceView = settingsOpen ? 'settings' : isLive ? 'monitor' : 'connection';
 
   return (

@@ -1,7 +1,8 @@
-import { useLayoutEffect, useRef, useSyncExternalStore } from 'react';
+import { useLayoutEffect, useRef } from 'react';
 import type { LinkController } from '../link/LinkController';
-import { MonitorView } from '../monitor/MonitorView';
+import { useStoreValue } from '../store/useStoreValue';
 import { EASE, enter } from '../theme/motion';
+import { MonitorView } from './monitor/MonitorView';
 import { DevicePane } from './device-pane/DevicePane';
 import { SettingsPanel } from './settings/SettingsPanel';
 
@@ -21,7 +22,7 @@ interface WorkspaceProps {
 
 /** The one view of the three that the link and the settings call for, wired to the link. */
 export function Workspace({ link, view, onCloseSettings }: WorkspaceProps) {
-  const state = useSyncExternalStore(link.subscribe, link.getSnapshot);
+  const state = useStoreValue(link, (snapshot) => snapshot);
   const ref = useRef<HTMLElement>(null);
   useLayoutEffect(() => {
     enter(Array.from(ref.current?.children ?? []), {

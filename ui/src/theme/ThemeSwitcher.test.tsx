@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { installFakeBridge, removeFakeBridge } from '../link/testing/fakeBridge';
+import { installFakeBridge, removeFakeBridge } from '../testing/fakeBridge';
 import { ThemeSwitcher } from './ThemeSwitcher';
 import { THEME_STORAGE_KEY } from './themeMode';
 

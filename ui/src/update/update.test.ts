@@ -8,7 +8,7 @@ import {
 } from './checkForUpdate';
 import { compareVersions } from './compareVersions';
 import { openDownloadLink } from './openDownloadLink';
-import { installFakeBridge, removeFakeBridge } from '../link/testing/fakeBridge';
+import { installFakeBridge, removeFakeBridge } from '../testing/fakeBridge';
 
 describe('compareVersions', () => {
   it.each([

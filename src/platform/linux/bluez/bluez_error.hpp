@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/result.hpp"
+#include "core/result.hpp"
 
 namespace vantrel::platform::bluez {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/result.hpp"
+#include "core/result.hpp"
 
 namespace vantrel::platform::bluez {
 

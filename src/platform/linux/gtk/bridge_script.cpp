@@ -1,6 +1,6 @@
 #include "platform/linux/gtk/bridge_script.hpp"
 
-#include "app/json.hpp"
+#include "core/json.hpp"
 
 namespace vantrel::platform {
 

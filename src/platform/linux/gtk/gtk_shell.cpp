@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "package/identity.hpp"
+#include "platform/linux/gtk/automation.hpp"
 #include "platform/linux/gtk/bridge_script.hpp"
+#include "platform/linux/gtk/page_scheme.hpp"
 #include "platform/linux/gtk/pending_reply.hpp"
 #include "platform/linux/gtk/ui_thread.hpp"
 
@@ -59,7 +61,7 @@ void GtkShell::set_menu_handler(std::function<void(const std::string&)> handler)
 void GtkShell::set_setup_hook(std::function<Result<Done>()> hook) { setup_hook_ = std::move(hook); }
 
 void GtkShell::set_page_message_handler(
-    std::function<void(shell::PageMessage, shell::Reply)> handler) {
+    std::function<void(shell::PageMessage, Reply)> handler) {
   page_message_handler_ = std::move(handler);
 }
 
@@ -71,15 +73,8 @@ Result<Done> GtkShell::build(shell::AppConfig config) {
   g_set_application_name(config_.product_name.c_str());
 
   context_ = GObjectRef<WebKitWebContext>{webkit_web_context_new()};
-  webkit_web_context_register_uri_scheme(context_.get(), std::string{package::page_scheme}.c_str(),
-                                         &GtkShell::serve, this, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
-  webkit_security_manager_register_uri_scheme_as_secure(security, "vantrel");
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "vantrel");
-#ifdef VANTREL_AUTOMATION
-  webkit_web_context_set_automation_allowed(context_.get(), TRUE);
-  g_signal_connect(context_.get(), "automation-started", G_CALLBACK(on_automation_started), this);
-#endif
+  register_page_scheme(context_.get(), config_);
+  if constexpr (automation_allowed) allow_automation(context_.get(), *this);
   reply_context_ = GObjectRef<JSCContext>{jsc_context_new()};
 
   if (config_.default_window_icon) {
@@ -130,11 +125,7 @@ WebKitWebView* GtkShell::make_view(const shell::WindowSpec& spec) {
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
 
-#ifdef VANTREL_AUTOMATION
-  const gboolean automated = TRUE;
-#else
-  const gboolean automated = FALSE;
-#endif
+  const gboolean automated = automation_allowed ? TRUE : FALSE;
   GtkWidget* view = nullptr;
   // Every window after the first shares the first one's web process.
   if (windows_.empty()) {
@@ -249,50 +240,5 @@ Result<Done> GtkShell::open_uri(const std::string& uri) {
   }
   return Done{};
 }
-
-void GtkShell::serve(WebKitURISchemeRequest* request, gpointer self) {
-  auto* shell = static_cast<GtkShell*>(self);
-  const char* path = webkit_uri_scheme_request_get_path(request);
-  auto asset = shell->config_.serve_asset ? shell->config_.serve_asset(path ? path : "/")
-                                          : std::nullopt;
-  if (!asset) {
-    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no page file at %s", path);
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
-    return;
-  }
-  const auto size = static_cast<gint64>(asset->body.size());
-  auto* body = new std::string(std::move(asset->body));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                             [](gpointer owned) { delete static_cast<std::string*>(owned); },
-                                             body);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
-  const std::string type = asset->mime_type.starts_with("text/") || asset->mime_type.ends_with("json")
-                               ? asset->mime_type + "; charset=utf-8"
-                               : asset->mime_type;
-  webkit_uri_scheme_response_set_content_type(response, type.c_str());
-  webkit_uri_scheme_response_set_status(response, 200, nullptr);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
-}
-
-#ifdef VANTREL_AUTOMATION
-void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
-                                     gpointer self) {
-  WebKitApplicationInfo* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, std::string{package::package_name}.c_str());
-  webkit_application_info_set_version(info, 0, 0, 1);
-  webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
-  const auto create_view = [](WebKitAutomationSession*, gpointer shell) -> WebKitWebView* {
-    auto* window = static_cast<GtkShell*>(shell)->find_window("main");
-    return window ? static_cast<WebWindow*>(window)->view() : nullptr;
-  };
-  g_signal_connect(session, "create-web-view", G_CALLBACK(+create_view), self);
-}
-#endif
 
 }  // namespace vantrel::platform

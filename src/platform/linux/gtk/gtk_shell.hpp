@@ -31,7 +31,7 @@ public:
   void set_menu_handler(std::function<void(const std::string&)> handler) override;
   void set_setup_hook(std::function<Result<Done>()> hook) override;
   void set_page_message_handler(
-      std::function<void(shell::PageMessage, shell::Reply)> handler) override;
+      std::function<void(shell::PageMessage, Reply)> handler) override;
   Result<Done> build(shell::AppConfig config) override;
   int run() override;
 
@@ -50,17 +50,12 @@ private:
   void on_page_message(WebWindow& window, std::string text, WebKitScriptMessageReply* reply);
   void on_window_destroyed(const std::string& label);
   void start();
-  static void serve(WebKitURISchemeRequest* request, gpointer self);
-#ifdef VANTREL_AUTOMATION
-  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
-                                    gpointer self);
-#endif
 
   TrayFactory tray_factory_;
   shell::AppConfig config_;
   std::function<void(const std::string&)> menu_handler_;
   std::function<Result<Done>()> setup_hook_;
-  std::function<void(shell::PageMessage, shell::Reply)> page_message_handler_;
+  std::function<void(shell::PageMessage, Reply)> page_message_handler_;
 
   GObjectRef<WebKitWebContext> context_;
   GObjectRef<JSCContext> reply_context_;  // one for every reply value: a fresh one per reply

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/reply_envelope.hpp"
+#include "core/reply_envelope.hpp"
 #include "platform/linux/gtk/ui_thread.hpp"
 
 namespace vantrel::platform {
@@ -17,13 +17,13 @@ public:
 
   ~PendingReply() {
     if (!answered_.exchange(true)) {
-      deliver(app::reply_envelope(Error{"the request ended without an answer"}));
+      deliver(reply_envelope(Error{"the request ended without an answer"}));
     }
   }
 
   void answer(const Result<Json>& result) {
     if (answered_.exchange(true)) return;
-    deliver(app::reply_envelope(result));
+    deliver(reply_envelope(result));
   }
 
 private:
@@ -44,7 +44,7 @@ private:
 
 }  // namespace
 
-shell::Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* values) {
+Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* values) {
   auto pending = std::make_shared<PendingReply>(reply, values);
   return [pending](Result<Json> result) { pending->answer(result); };
 }

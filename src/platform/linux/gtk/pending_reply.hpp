@@ -5,12 +5,12 @@
 #include <atomic>
 #include <memory>
 
-#include "shell/page_message.hpp"
+#include "core/command.hpp"
 
 namespace vantrel::platform {
 
 // Turns WebKit's reply handle into the port's `Reply`: callable once from any thread, answered
 // on the UI thread. A request whose reply is dropped unanswered still settles the page's promise.
-shell::Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* values);
+Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* values);
 
 }  // namespace vantrel::platform

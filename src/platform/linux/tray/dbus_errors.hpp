@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "app/result.hpp"
+#include "core/result.hpp"
 
 namespace vantrel::platform::linux_tray {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/result.hpp"
+#include "core/result.hpp"
 #include "shell/image.hpp"
 
 namespace vantrel::platform::linux_tray {

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/result.hpp"
+#include "core/result.hpp"
 #include "platform/linux/tray/icon_pixmap.hpp"
 #include "shell/tray.hpp"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/result.hpp"
+#include "core/result.hpp"
 #include "shell/tray.hpp"
 
 namespace vantrel::platform::linux_tray {

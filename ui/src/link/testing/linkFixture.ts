@@ -1,6 +1,6 @@
 import { afterEach, vi } from 'vitest';
 import { LinkController } from '../LinkController';
-import { installFakeBridge, removeFakeBridge } from './fakeBridge';
+import { installFakeBridge, removeFakeBridge } from '../../testing/fakeBridge';
 
 /** A fresh controller following a fresh fake bridge, on fake timers. */
 export function linkWithFakeBridge() {

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { device } from '../../link/testing/devices';
+import { device } from '../../testing/devices';
 import type { ConnectionStatus } from '../../native/records';
 import { DevicePane } from './DevicePane';
 import { deviceCountText } from './deviceCount';

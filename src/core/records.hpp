@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/json.hpp"
+
+namespace vantrel {
+
+// The records that cross between native side and pages. Field order is the JSON key order.
+
+struct DeviceSummary {
+  std::string id;
+  std::optional<std::string> name;
+  std::optional<std::int16_t> rssi;
+  bool has_heart_rate_service = false;
+  bool is_connected = false;
+  std::uint64_t last_seen_ms = 0;
+
+  bool operator==(const DeviceSummary&) const = default;
+};
+
+struct HeartRateSample {
+  std::uint16_t bpm = 0;
+  std::uint64_t timestamp_ms = 0;
+  std::string device_id;
+
+  bool operator==(const HeartRateSample&) const = default;
+};
+
+// The state travels as text: the native side sends only these four names.
+namespace connection_state {
+inline constexpr const char* scanning = "Scanning";
+inline constexpr const char* connecting = "Connecting";
+inline constexpr const char* subscribed = "Subscribed";
+inline constexpr const char* disconnected = "Disconnected";
+}  // namespace connection_state
+
+struct ConnectionStatus {
+  std::string state;
+  std::optional<std::string> device_id;
+  std::optional<std::string> message;
+
+  bool operator==(const ConnectionStatus&) const = default;
+};
+
+struct BatteryReading {
+  std::string device_id;
+  std::uint8_t level = 0;
+
+  bool operator==(const BatteryReading&) const = default;
+};
+
+struct DeviceInfo {
+  std::string device_id;
+  std::string manufacturer;
+  std::string model;
+  std::string sensor_location;
+  std::string firmware;
+
+  bool operator==(const DeviceInfo&) const = default;
+};
+
+Json to_json(const DeviceSummary& device);
+Json to_json(const HeartRateSample& sample);
+Json to_json(const ConnectionStatus& status);
+Json to_json(const BatteryReading& reading);
+Json to_json(const DeviceInfo& info);
+
+}  // namespace vantrel

@@ -1,0 +1,108 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { device } from '../../testing/devices';
+import { MonitorView, type MonitorViewProps } from './MonitorView';
+import { nudgeOffset } from './valueNudge';
+
+afterEach(cleanup);
+
+const NOW = Date.now();
+const sample = { bpm: 72, timestamp_ms: NOW, device_id: 'AA' };
+const info = {
+  device_id: 'AA',
+  manufacturer: '',
+  model: 'HR Relay 2',
+  sensor_location: 'Chest',
+  firmware: '3.4.1',
+};
+
+function renderMonitor(overrides: Partial<MonitorViewProps> = {}) {
+  const props: MonitorViewProps = {
+    battery: { device_id: 'AA', level: 0 },
+    connection: { state: 'Subscribed', device_id: 'AA', message: null },
+    currentSample: sample,
+    deviceInfo: info,
+    isFloatingVisible: false,
+    isLive: true,
+    isTrayVisible: true,
+    samples: [sample],
+    selectedDevice: device('AA', 'Polar H10'),
+    onDisconnect: vi.fn(),
+    onFloatingVisibleChange: vi.fn(),
+    onTrayVisibleChange: vi.fn(),
+    ...overrides,
+  };
+  render(<MonitorView {...props} />);
+  return props;
+}
+
+const tileValue = (label: string) =>
+  screen.getByText(label).parentElement!.querySelector('.metric-value')!.textContent;
+
+describe('the live monitor', () => {
+  it('shows the readout, the ready message and the five tiles with "--" for missing values', () => {
+    renderMonitor();
+    expect(screen.getByText('Polar H10')).toBeTruthy();
+    expect(screen.getByText('72')).toBeTruthy();
+    expect(screen.getByText('准备扫描并连接手机端Vantrel。')).toBeTruthy();
+    expect(screen.getByText('最近 60 秒 · 刚刚')).toBeTruthy();
+    expect(['电量', '传感器', '厂商', '型号', '固件'].map(tileValue)).toEqual([
+      '0%',
+      'Chest',
+      '--',
+      'HR Relay 2',
+      '3.4.1',
+    ]);
+  });
+
+  it('waits for data and names no device when there is neither', () => {
+    renderMonitor({ currentSample: undefined, samples: [], selectedDevice: null, battery: null, deviceInfo: null });
+    expect(screen.getByText('--', { selector: '.hero-value' })).toBeTruthy();
+    expect(screen.getByText('未连接设备')).toBeTruthy();
+    expect(screen.getByText('最近 60 秒 · 等待数据')).toBeTruthy();
+    expect(tileValue('电量')).toBe('--');
+  });
+
+  it('disconnects only after confirmation, and cancelling changes nothing', () => {
+    const props = renderMonitor();
+    fireEvent.click(screen.getByRole('button', { name: '断开' }));
+    expect(screen.getByRole('dialog', { name: '确认断开连接' })).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: '取消' }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(props.onDisconnect).not.toHaveBeenCalled();
+
+    fireEvent.click(screen.getByRole('button', { name: '断开' }));
+    const confirm = screen.getAllByRole('button', { name: '断开' }).find((button) =>
+      button.classList.contains('confirm-disconnect'),
+    )!;
+    fireEvent.click(confirm);
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(props.onDisconnect).toHaveBeenCalledOnce();
+  });
+
+  it('offers no disconnect while the link is not live', () => {
+    renderMonitor({ isLive: false });
+    expect(screen.getByRole('button', { name: '断开' })).toHaveProperty('disabled', true);
+  });
+
+  it('passes each switch its new checked state', () => {
+    const props = renderMonitor();
+    expect(screen.getByText('正在显示')).toBeTruthy();
+    expect(screen.getByText('已关闭')).toBeTruthy();
+    fireEvent.click(screen.getByRole('checkbox', { name: '显示菜单栏心率' }));
+    fireEvent.click(screen.getByRole('checkbox', { name: '显示心率悬浮窗' }));
+    expect(props.onTrayVisibleChange).toHaveBeenCalledWith(false);
+    expect(props.onFloatingVisibleChange).toHaveBeenCalledWith(true);
+  });
+});
+
+describe('the value nudge', () => {
+  it.each([
+    [72, 75, -2],
+    [75, 70, 2],
+    [72, 72, null],
+    [undefined, 72, null],
+  ])('from %s to %s starts at %s px', (previous, next, offset) => {
+    expect(nudgeOffset(previous, next)).toBe(offset);
+  });
+});

@@ -1,0 +1,85 @@
+// The native side is trusted but not blindly: a payload or result of another shape is read as
+// nothing rather than let a missing field break a view later.
+import type {
+  BatteryReading,
+  ConnectionState,
+  ConnectionStatus,
+  DeviceInfo,
+  DeviceSummary,
+  HeartRateSample,
+} from './records';
+
+type Fields = Record<string, unknown>;
+
+function asObject(value: unknown): Fields | null {
+  return typeof value === 'object' && value !== null && !Array.isArray(value)
+    ? (value as Fields)
+    : null;
+}
+
+const isNumber = (value: unknown): value is number =>
+  typeof value === 'number' && Number.isFinite(value);
+const textOrNull = (value: unknown) => (typeof value === 'string' ? value : null);
+const textOrEmpty = (value: unknown) => (typeof value === 'string' ? value : '');
+
+export function readHeartRateSample(value: unknown): HeartRateSample | null {
+  const fields = asObject(value);
+  if (!fields || !isNumber(fields.bpm) || !isNumber(fields.timestamp_ms)) return null;
+  if (typeof fields.device_id !== 'string') return null;
+  return { bpm: fields.bpm, timestamp_ms: fields.timestamp_ms, device_id: fields.device_id };
+}
+
+export function readConnectionStatus(value: unknown): ConnectionStatus | null {
+  const fields = asObject(value);
+  if (!fields || typeof fields.state !== 'string') return null;
+  return {
+    // The native side carries the state as text; names the page does not know are simply not live.
+    state: fields.state as ConnectionState,
+    device_id: textOrNull(fields.device_id),
+    message: textOrNull(fields.message),
+  };
+}
+
+function readDeviceSummary(value: unknown): DeviceSummary | null {
+  const fields = asObject(value);
+  if (!fields || typeof fields.id !== 'string') return null;
+  return {
+    id: fields.id,
+    name: textOrNull(fields.name),
+    rssi: isNumber(fields.rssi) ? fields.rssi : null,
+    has_heart_rate_service: fields.has_heart_rate_service === true,
+    is_connected: fields.is_connected === true,
+    last_seen_ms: isNumber(fields.last_seen_ms) ? fields.last_seen_ms : Date.now(),
+  };
+}
+
+/** A device list; entries without an id are left out. */
+export function readDeviceList(value: unknown): DeviceSummary[] | null {
+  if (!Array.isArray(value)) return null;
+  return value.map(readDeviceSummary).filter((device) => device !== null);
+}
+
+export function readBatteryReading(value: unknown): BatteryReading | null {
+  const fields = asObject(value);
+  if (!fields || !isNumber(fields.level)) return null;
+  return { device_id: textOrEmpty(fields.device_id), level: fields.level };
+}
+
+/** Device information; a missing text reads as empty, which the views show as "--". */
+export function readDeviceInfo(value: unknown): DeviceInfo | null {
+  const fields = asObject(value);
+  if (!fields) return null;
+  return {
+    device_id: textOrEmpty(fields.device_id),
+    manufacturer: textOrEmpty(fields.manufacturer),
+    model: textOrEmpty(fields.model),
+    sensor_location: textOrEmpty(fields.sensor_location),
+    firmware: textOrEmpty(fields.firmware),
+  };
+}
+
+export const readBoolean = (value: unknown): boolean | null =>
+  typeof value === 'boolean' ? value : null;
+
+export const readText = (value: unknown): string | null =>
+  typeof value === 'string' ? value : null;
