@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
 
-.PHONY: setup build run test demo bench clean screenshots
+.PHONY: setup build run test demo bench soak clean screenshots
 
 setup:
 	@scripts/setup.sh
@@ -33,6 +33,16 @@ bench: setup
 	cmake -S . -B $(BUILD) -DVANTREL_AUTOMATION=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 	@scripts/run-benchmarks.sh $(BUILD)
+
+# A long live session watched from outside (a benchmark, not a test): memory, descriptors and
+# threads of every process, minute by minute. SOAK_MINUTES sets its length.
+SOAK_MINUTES ?= 30
+soak: setup
+	cmake -S . -B $(TEST_BUILD) -DVANTREL_AUTOMATION=ON
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target vantrel-desktop
+	xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
+		/usr/bin/python3 bench/soak/soak.py --app $(TEST_BUILD)/vantrel-desktop \
+		--minutes $(SOAK_MINUTES)
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD)

@@ -49,10 +49,4 @@ std::string bridge_script(std::string_view window_label) {
 )JS";
 }
 
-std::string event_delivery_script(std::string_view event_json, std::string_view payload_json) {
-  std::string script = "window.__VANTREL_IPC__?.__receive(";
-  script.append(event_json).append(",").append(payload_json).append(");");
-  return script;
-}
-
 }  // namespace vantrel::platform

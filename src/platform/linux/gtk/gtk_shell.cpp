@@ -68,6 +68,7 @@ void GtkShell::set_page_message_handler(
 Result<Done> GtkShell::build(shell::AppConfig config) {
   if (built_) return Error{"the application is already built"};
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open a display"};
+  claim_ui_thread();
   config_ = std::move(config);
   g_set_prgname(std::string{package::package_name}.c_str());
   g_set_application_name(config_.product_name.c_str());
@@ -75,7 +76,6 @@ Result<Done> GtkShell::build(shell::AppConfig config) {
   context_ = GObjectRef<WebKitWebContext>{webkit_web_context_new()};
   register_page_scheme(context_.get(), config_);
   if constexpr (automation_allowed) allow_automation(context_.get(), *this);
-  reply_context_ = GObjectRef<JSCContext>{jsc_context_new()};
 
   if (config_.default_window_icon) {
     GdkPixbuf* icon = pixbuf_of(*config_.default_window_icon);
@@ -144,20 +144,21 @@ WebKitWebView* GtkShell::make_view(const shell::WindowSpec& spec) {
 }
 
 shell::Window* GtkShell::find_window(std::string_view label) {
+  expect_ui_thread();
   const auto found = windows_.find(label);
   return found == windows_.end() ? nullptr : found->second.get();
 }
 
 Result<shell::Window*> GtkShell::build_window(const shell::WindowSpec& spec) {
+  expect_ui_thread();
   if (!built_) return Error{"the application is not built yet"};
   if (find_window(spec.label) != nullptr) {
     return Error{"a window labelled " + spec.label + " already exists"};
   }
   auto window = std::make_unique<WebWindow>(
       spec, make_view(spec),
-      [this](WebWindow& from, std::string text, WebKitScriptMessageReply* reply) {
-        on_page_message(from, std::move(text), reply);
-      },
+      [this](WebWindow& from, std::string text, WebKitScriptMessageReply* reply,
+             JSCContext* values) { on_page_message(from, std::move(text), reply, values); },
       [this](const std::string& label) { on_window_destroyed(label); });
   WebWindow* raw = window.get();
   windows_.emplace(spec.label, std::move(window));
@@ -183,8 +184,8 @@ void GtkShell::on_window_destroyed(const std::string& label) {
 }
 
 void GtkShell::on_page_message(WebWindow& window, std::string text,
-                               WebKitScriptMessageReply* reply) {
-  auto answer = make_reply(reply, reply_context_.get());
+                               WebKitScriptMessageReply* reply, JSCContext* values) {
+  auto answer = make_reply(reply, values);
   if (!page_message_handler_) return answer(Error{"the application takes no requests yet"});
   page_message_handler_(
       shell::PageMessage{window.label(), window.shows_packaged_page(), std::move(text)},
@@ -192,6 +193,7 @@ void GtkShell::on_page_message(WebWindow& window, std::string text,
 }
 
 Result<Done> GtkShell::set_theme(std::optional<std::string> theme) {
+  expect_ui_thread();
   if (theme && *theme != "light" && *theme != "dark") return Error{"unknown theme " + *theme};
   GtkSettings* settings = gtk_settings_get_default();
   if (settings == nullptr) return Error{"no display settings"};
@@ -225,9 +227,14 @@ shell::TrayIcon* GtkShell::find_tray(std::string_view id) {
 }
 
 void GtkShell::emit(std::string_view event, std::string payload_json) {
-  auto script = event_delivery_script(compact(Json(std::string{event})), payload_json);
-  run_on_ui_thread([this, script = std::move(script)] {
-    for (auto& [label, window] : windows_) (void)window->evaluate_script(script);
+  std::string name{event};
+  // GVariant strings must be UTF-8; the payload is our own compact JSON, the name may not be.
+  if (!g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr) ||
+      !g_utf8_validate(payload_json.data(), static_cast<gssize>(payload_json.size()), nullptr)) {
+    return;
+  }
+  run_on_ui_thread([this, name = std::move(name), payload = std::move(payload_json)] {
+    for (auto& [label, window] : windows_) window->deliver_event(name, payload);
   });
 }
 

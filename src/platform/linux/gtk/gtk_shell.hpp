@@ -47,7 +47,8 @@ public:
 
 private:
   WebKitWebView* make_view(const shell::WindowSpec& spec);
-  void on_page_message(WebWindow& window, std::string text, WebKitScriptMessageReply* reply);
+  void on_page_message(WebWindow& window, std::string text, WebKitScriptMessageReply* reply,
+                       JSCContext* values);
   void on_window_destroyed(const std::string& label);
   void start();
 
@@ -58,8 +59,6 @@ private:
   std::function<void(shell::PageMessage, Reply)> page_message_handler_;
 
   GObjectRef<WebKitWebContext> context_;
-  GObjectRef<JSCContext> reply_context_;  // one for every reply value: a fresh one per reply
-                                          // crashes WebKit after a few hundred calls
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
   // Bluetooth tasks look the tray up from their own threads.
   mutable std::mutex trays_mutex_;

@@ -10,8 +10,11 @@ namespace {
 
 class PendingReply {
 public:
+  // Both references are taken here and dropped in `deliver`, on the UI thread: the last owner of
+  // this object may be any thread, and WebKit's objects are not to be touched from there.
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* values)
-      : reply_(webkit_script_message_reply_ref(reply)), values_(values) {}
+      : reply_(webkit_script_message_reply_ref(reply)),
+        values_(static_cast<JSCContext*>(g_object_ref(values))) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
 
@@ -34,6 +37,7 @@ private:
       webkit_script_message_reply_return_value(reply, value);
       g_object_unref(value);
       webkit_script_message_reply_unref(reply);
+      g_object_unref(values);
     });
   }
 
@@ -45,6 +49,7 @@ private:
 }  // namespace
 
 Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* values) {
+  expect_ui_thread();
   auto pending = std::make_shared<PendingReply>(reply, values);
   return [pending](Result<Json> result) { pending->answer(result); };
 }

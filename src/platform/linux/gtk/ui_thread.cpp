@@ -2,7 +2,19 @@
 
 #include <glib.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "core/diagnostics.hpp"
+
 namespace vantrel::platform {
+namespace {
+
+std::atomic<std::thread::id> ui_thread_id{};
+
+}  // namespace
 
 void run_on_ui_thread(std::function<void()> work) {
   // Only the loop's own thread may run the work at once. GLib would also run it inline on any
@@ -20,6 +32,15 @@ void run_on_ui_thread(std::function<void()> work) {
         return G_SOURCE_REMOVE;
       },
       job, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+void claim_ui_thread() { ui_thread_id = std::this_thread::get_id(); }
+
+void expect_ui_thread(std::source_location caller) {
+  if (std::this_thread::get_id() == ui_thread_id.load()) return;
+  write_diagnostic_line(std::string{"[ui-thread] "} + caller.function_name() +
+                        " called off the UI thread");
+  std::abort();
 }
 
 }  // namespace vantrel::platform

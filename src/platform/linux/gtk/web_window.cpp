@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/linux/gtk/bridge_script.hpp"
+#include "platform/linux/gtk/ui_thread.hpp"
 
 namespace vantrel::platform {
 namespace {
@@ -84,9 +86,13 @@ WebWindow::~WebWindow() {
   }
 }
 
-void WebWindow::load(const std::string& uri) { webkit_web_view_load_uri(view_, uri.c_str()); }
+void WebWindow::load(const std::string& uri) {
+  expect_ui_thread();
+  webkit_web_view_load_uri(view_, uri.c_str());
+}
 
 bool WebWindow::shows_packaged_page() const {
+  expect_ui_thread();
   const char* uri = webkit_web_view_get_uri(view_);
   return uri != nullptr && std::string_view{uri}.starts_with(packaged_prefix);
 }
@@ -108,7 +114,7 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* value
     text = raw;
     g_free(raw);
   }
-  window->on_message_(*window, std::move(text), reply);
+  window->on_message_(*window, std::move(text), reply, jsc_value_get_context(value));
   return TRUE;
 }
 
@@ -143,27 +149,35 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
 }
 
 Result<std::string> WebWindow::url() const {
+  expect_ui_thread();
   const char* uri = webkit_web_view_get_uri(view_);
   if (uri == nullptr) return Error{"the window has no page yet"};
   return std::string{uri};
 }
 
 Result<std::string> WebWindow::title() const {
+  expect_ui_thread();
   const char* title = gtk_window_get_title(GTK_WINDOW(window_));
   return std::string{title ? title : ""};
 }
 
-Result<bool> WebWindow::is_visible() const { return gtk_widget_get_visible(window_) != FALSE; }
+Result<bool> WebWindow::is_visible() const {
+  expect_ui_thread();
+  return gtk_widget_get_visible(window_) != FALSE;
+}
 
 Result<bool> WebWindow::is_resizable() const {
+  expect_ui_thread();
   return gtk_window_get_resizable(GTK_WINDOW(window_)) != FALSE;
 }
 
 Result<double> WebWindow::scale_factor() const {
+  expect_ui_thread();
   return static_cast<double>(gtk_widget_get_scale_factor(window_));
 }
 
 Result<shell::PhysicalPosition> WebWindow::outer_position() const {
+  expect_ui_thread();
   const int scale = gtk_widget_get_scale_factor(window_);
   if (GdkWindow* surface = gtk_widget_get_window(window_)) {
     GdkRectangle frame{};
@@ -177,6 +191,7 @@ Result<shell::PhysicalPosition> WebWindow::outer_position() const {
 }
 
 Result<shell::PhysicalSize> WebWindow::outer_size() const {
+  expect_ui_thread();
   const int scale = gtk_widget_get_scale_factor(window_);
   int width = 0;
   int height = 0;
@@ -193,6 +208,7 @@ Result<shell::PhysicalSize> WebWindow::outer_size() const {
 }
 
 Result<shell::PhysicalSize> WebWindow::inner_size() const {
+  expect_ui_thread();
   const int scale = gtk_widget_get_scale_factor(window_);
   int width = 0;
   int height = 0;
@@ -202,6 +218,7 @@ Result<shell::PhysicalSize> WebWindow::inner_size() const {
 }
 
 Result<std::optional<shell::PhysicalRect>> WebWindow::current_work_area() const {
+  expect_ui_thread();
   GdkDisplay* display = gtk_widget_get_display(window_);
   GdkMonitor* monitor = nullptr;
   if (GdkWindow* surface = gtk_widget_get_window(window_)) {
@@ -223,37 +240,44 @@ Result<std::optional<shell::PhysicalRect>> WebWindow::current_work_area() const 
 }
 
 Result<Done> WebWindow::set_position(shell::LogicalPosition position) {
+  expect_ui_thread();
   gtk_window_move(GTK_WINDOW(window_), static_cast<int>(std::lround(position.x)),
                   static_cast<int>(std::lround(position.y)));
   return done();
 }
 
 Result<Done> WebWindow::show() {
+  expect_ui_thread();
   gtk_widget_show(window_);
   return done();
 }
 
 Result<Done> WebWindow::hide() {
+  expect_ui_thread();
   gtk_widget_hide(window_);
   return done();
 }
 
 Result<Done> WebWindow::unminimize() {
+  expect_ui_thread();
   gtk_window_deiconify(GTK_WINDOW(window_));
   return done();
 }
 
 Result<Done> WebWindow::set_always_on_top(bool on_top) {
+  expect_ui_thread();
   gtk_window_set_keep_above(GTK_WINDOW(window_), on_top);
   return done();
 }
 
 Result<Done> WebWindow::set_focus() {
+  expect_ui_thread();
   gtk_window_present_with_time(GTK_WINDOW(window_), GDK_CURRENT_TIME);
   return done();
 }
 
 Result<Done> WebWindow::start_dragging() {
+  expect_ui_thread();
   GdkDisplay* display = gtk_widget_get_display(window_);
   GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
   if (pointer == nullptr) return Error{"no pointer to drag the window with"};
@@ -265,7 +289,19 @@ Result<Done> WebWindow::start_dragging() {
   return done();
 }
 
+void WebWindow::deliver_event(const std::string& event, const std::string& payload_json) {
+  expect_ui_thread();
+  GVariantBuilder arguments;
+  g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&arguments, "{sv}", "event", g_variant_new_string(event.c_str()));
+  g_variant_builder_add(&arguments, "{sv}", "payload", g_variant_new_string(payload_json.c_str()));
+  webkit_web_view_call_async_javascript_function(view_, event_delivery_body, -1,
+                                                 g_variant_builder_end(&arguments), nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr);
+}
+
 Result<Done> WebWindow::evaluate_script(std::string_view script) {
+  expect_ui_thread();
   webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()),
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
   return done();

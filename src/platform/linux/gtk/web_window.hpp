@@ -15,7 +15,10 @@ namespace vantrel::platform {
 // closed it) or the shell drops it; UI thread only.
 class WebWindow final : public shell::Window {
 public:
-  using MessageHandler = std::function<void(WebWindow&, std::string text, WebKitScriptMessageReply*)>;
+  // The request's text, its reply handle and the script context its value lives in (replies are
+  // built there).
+  using MessageHandler = std::function<void(WebWindow&, std::string text, WebKitScriptMessageReply*,
+                                            JSCContext* values)>;
   using DestroyHandler = std::function<void(const std::string& label)>;
 
   // Takes a web view made by the shell (it knows the context and the related view), whose user
@@ -45,6 +48,9 @@ public:
   Result<Done> set_focus() override;
   Result<Done> start_dragging() override;
   Result<Done> evaluate_script(std::string_view script) override;
+
+  // Hands one event to the page's listeners; both texts must be UTF-8.
+  void deliver_event(const std::string& event, const std::string& payload_json);
 
   WebKitWebView* view() const { return view_; }
   // The page in this window came from the application's own scheme.

@@ -1,0 +1,46 @@
+"""A couple of minutes live at 20 Hz through the real executable, with the floating card shown:
+the application is still there at the end, still answers the bridge with the sensor's latest
+value, and wrote no sanitizer report (in a sanitizer build) on the way."""
+
+import os
+import pathlib
+import re
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+ROOT = pathlib.Path(__file__).resolve().parents[3]
+sys.path.insert(0, str(ROOT / "tools" / "e2e"))
+from live_session import SENSOR, LiveSession  # noqa: E402  (puts the desktop helpers on the path)
+from desktop import is_running  # noqa: E402
+from webdriver import test_main  # noqa: E402
+
+APP = None
+LIVE_SECONDS = float(os.environ.get("VANTREL_LIVE_SECONDS", "120"))
+SANITIZER_REPORT = re.compile(rb"ERROR: (Address|Leak|Thread|UndefinedBehavior)Sanitizer|"
+                              rb"runtime error:|\[ui-thread\]|pas panic")
+
+
+class AWhileLive(unittest.TestCase):
+    def test_the_application_lives_through_minutes_at_20_hz_with_the_card_shown(self):
+        logs = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-live-"))
+        self.addCleanup(shutil.rmtree, logs, ignore_errors=True)
+        with LiveSession(APP, logs, interval_ms=50) as live:
+            first = live.latest_sample()["ok"]
+            deadline = time.monotonic() + LIVE_SECONDS
+            while time.monotonic() < deadline:
+                self.assertTrue(is_running(live.app_pid), "the application died")
+                time.sleep(5)
+            self.assertTrue(is_running(live.app_pid), "the application died")
+            self.assertTrue(live.is_live(), live.state())
+            last = live.latest_sample()["ok"]
+            self.assertEqual(last["device_id"], SENSOR)
+            self.assertGreater(last["timestamp_ms"], first["timestamp_ms"])
+        report = SANITIZER_REPORT.search(live.app_log.read_bytes())
+        self.assertIsNone(report, report and report.group(0))
+
+
+if __name__ == "__main__":
+    test_main(sys.modules[__name__])
