@@ -22,7 +22,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools" / "e2e"))
 from live_session import LiveSession  # noqa: E402
 from process_tree import tree_figures  # noqa: E402
-from webdriver import wait_for  # noqa: E402
+from webdriver import WebDriverError, wait_for  # noqa: E402
 
 SLOW_MS, FAST_MS = 1000, 250
 DROP_EVERY_MIN = 5
@@ -48,8 +48,9 @@ class Soak:
     def __init__(self, live, minutes, warmup):
         self.live, self.minutes, self.warmup = live, minutes, warmup
         self.rows = []  # (minute, process, figures) for every process alive at each minute
-        self.alive = True
+        self.failures = []  # what ended the soak early
         self.reconnections = []
+        self.processes = None  # the names of the processes seen at the start
 
     def run(self):
         start = time.monotonic()
@@ -57,13 +58,15 @@ class Soak:
         for minute in range(self.minutes + 1):
             self._wait_until(start + minute * 60)
             if not self._record(minute):
-                self.alive = False
-                print(f"minute {minute}: the application is gone", flush=True)
                 return
             if minute == self.minutes:
                 return
-            if minute > 0 and minute % DROP_EVERY_MIN == 0:
-                self._drop_and_wait(minute)
+            try:
+                if minute > 0 and minute % DROP_EVERY_MIN == 0:
+                    self._drop_and_wait(minute)
+            except WebDriverError as lost:
+                self.failures.append(f"the pages stopped answering at minute {minute}: {lost}")
+                return
             wanted = sensor_interval(minute)
             if wanted != interval:
                 self.live.set_sensor_interval(wanted)
@@ -75,7 +78,12 @@ class Soak:
 
     def _record(self, minute):
         tree = tree_figures(self.live.app_pid)
-        if "vantrel-desktop" not in tree:
+        if self.processes is None:
+            self.processes = set(tree)
+        gone = sorted(self.processes - set(tree))
+        if gone:
+            self.failures.append(f"{', '.join(gone)} ended at minute {minute}")
+            print(f"minute {minute:4}  gone: {', '.join(gone)}", flush=True)
             return False
         for name, found in sorted(tree.items()):
             self.rows.append((minute, name, found))
@@ -97,7 +105,7 @@ class Soak:
 
     def verdict(self):
         """The failures found, as sentences; none means the soak ran clean."""
-        failures = [] if self.alive else ["the application died"]
+        failures = list(self.failures)
         failures += [f"the link did not come back after the drop at minute {minute}"
                      for minute, back, _ in self.reconnections if not back]
         for name in sorted({name for _, name, _ in self.rows}):

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/diagnostics.hpp"
 #include "platform/linux/gtk/bridge_script.hpp"
 #include "platform/linux/gtk/ui_thread.hpp"
 
@@ -72,6 +73,7 @@ WebWindow::WebWindow(const shell::WindowSpec& spec, WebKitWebView* view, Message
   g_signal_connect(content_manager_.get(), "script-message-with-reply-received::vantrel",
                    G_CALLBACK(on_script_message), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
 
   if (spec.visible) gtk_widget_show(window_);
@@ -116,6 +118,15 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* value
   }
   window->on_message_(*window, std::move(text), reply, jsc_value_get_context(value));
   return TRUE;
+}
+
+void WebWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                          gpointer self) {
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                  ? "crashed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit"
+                                                                          : "was ended";
+  write_diagnostic_line("[web-process] the page process of window " +
+                        static_cast<WebWindow*>(self)->label_ + " " + why);
 }
 
 void WebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
