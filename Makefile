@@ -2,8 +2,14 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
+ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+# How long `make fuzz` runs each fuzz target; `make test` gives each a short run.
+FUZZ_SECONDS ?= 600
+TEST_FUZZ_SECONDS ?= 20
 
-.PHONY: setup build run test demo bench soak clean screenshots
+.PHONY: setup build run test test-asan test-tsan fuzz demo bench soak clean screenshots
 
 setup:
 	@scripts/setup.sh
@@ -16,12 +22,45 @@ build: setup
 run: build
 	@scripts/run-app.sh $(BUILD)/vantrel-desktop
 
-# Every test: C++ (unit and integration, through CTest) and the pages (Vitest).
+# Every test: C++ (unit and integration, through CTest) and the pages (Vitest); then the C++
+# tests again under the sanitizers, and a short run of every fuzz target.
 test: setup
 	cmake -S . -B $(TEST_BUILD) -DVANTREL_AUTOMATION=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd ui && npx tsc --noEmit && npx vitest run
+	$(MAKE) --no-print-directory test-asan test-tsan
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
+
+# Sanitizer options of every process under test, the executable included: leaks are looked for
+# everywhere but in what system libraries keep for themselves (tests/sanitizers/lsan.supp).
+ASAN_OPTIONS_TESTS = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
+	UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp
+TSAN_OPTIONS_TESTS = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+# Unit, integration and end-to-end tests and the executable with AddressSanitizer and
+# UndefinedBehaviorSanitizer (no benchmarks).
+test-asan: setup
+	cmake -S . -B $(ASAN_BUILD) -DVANTREL_AUTOMATION=ON -DVANTREL_SANITIZER=address \
+		-DVANTREL_BUILD_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && $(ASAN_OPTIONS_TESTS) ctest --output-on-failure -j $(JOBS)
+
+# The unit tests of the asynchronous runtime and the link core with ThreadSanitizer (only these
+# are built).
+test-tsan: setup
+	cmake -S . -B $(TSAN_BUILD) -DVANTREL_SANITIZER=thread -DVANTREL_BUILD_APP=OFF \
+		-DVANTREL_BUILD_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target unit_tests
+	cd $(TSAN_BUILD) && $(TSAN_OPTIONS_TESTS) ctest --output-on-failure -j $(JOBS) -L unit
+
+# libFuzzer targets built by Debian's clang (tests/fuzz), each run for FUZZ_SECONDS from its
+# seed corpus: `make fuzz FUZZ_SECONDS=3600` for a long run.
+fuzz: setup
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DVANTREL_SANITIZER=fuzz \
+		-DVANTREL_BUILD_APP=OFF -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The application against a simulated heart-rate sensor on a private bus, for anyone without
 # Bluetooth hardware.
@@ -45,7 +84,7 @@ soak: setup
 		--minutes $(SOAK_MINUTES)
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
 
 # Screenshots of the pages in headless Chromium with a fake bridge (see ui/scripts/).
 screenshots:

@@ -43,6 +43,8 @@ public:
     co_return false;
   }
 
+  void shut_down() noexcept override {}
+
   asio::awaitable<Result<std::vector<ble::AdapterHandle>>> adapters() override {
     co_return unused();
   }

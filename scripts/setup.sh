@@ -10,6 +10,10 @@ packages=(
   nlohmann-json3-dev libbrotli-dev brotli libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 webkit2gtk-driver imagemagick x11-utils xdotool openbox procps
   python3 python3-dbus python3-gi fonts-noto-cjk
+  # The fuzz targets: Debian's clang and its runtime, which carries libFuzzer and the sanitizers.
+  clang libclang-rt-14-dev
+  # The locale sources, from which a test builds a single-byte locale of its own.
+  locales
 )
 
 # Page screenshots in a real browser engine need Debian's Chromium; only asked for by name.

@@ -1,10 +1,16 @@
 #include "app/page_requests.hpp"
 
 #include "app/link_opener.hpp"
+#include "core/bounded_json.hpp"
 #include "package/permissions.hpp"
 
 namespace vantrel::app {
 namespace {
+
+// Our own pages send requests of a few hundred bytes and a handful of levels; these limits leave
+// them ample room and keep a hostile page from exhausting memory or the UI thread's stack.
+constexpr std::size_t largest_request = 1024 * 1024;
+constexpr int deepest_request = 64;
 
 std::string text_field(const Json& request, const char* key) {
   const auto found = request.find(key);
@@ -30,7 +36,12 @@ void PageRequests::handle(const shell::PageMessage& message, const Reply& reply)
   if (!message.from_packaged_assets) {
     return reply(Error{"refused: only the application's own pages may call it"});
   }
-  const Json request = parse_or_discarded(message.text);
+  if (message.text.size() > largest_request) {
+    return reply(Error{"refused: the request is larger than 1 MiB"});
+  }
+  auto parsed = parse_bounded(message.text, deepest_request);
+  if (!parsed) return reply(Error{"refused: the request is " + parsed.error().message});
+  const Json& request = *parsed;
   const std::string kind = request.is_object() ? text_field(request, "kind") : std::string{};
 
   if (kind == "invoke") {
@@ -62,7 +73,9 @@ void PageRequests::handle(const shell::PageMessage& message, const Reply& reply)
     if (!package::page_operation_allowed(message.window_label, "opener:open_url")) {
       return reply(not_allowed("opener:open_url", message.window_label));
     }
-    reply(as_json(open_link(shell_, text_field(request, "url")), [](Done) { return Json(nullptr); }));
+    open_link(shell_, text_field(request, "url"), [reply](Result<Done> opened) {
+      reply(as_json(std::move(opened), [](Done) { return Json(nullptr); }));
+    });
   } else {
     reply(Error{"malformed request: expected a JSON object with a known \"kind\""});
   }

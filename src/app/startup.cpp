@@ -67,6 +67,10 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   // The loop has ended: nothing may reach the handlers, whose state goes with this function.
   shell.set_menu_handler({});
   shell.set_page_message_handler({});
+  // The central goes before the runtime: once its own threads have stopped, its streams ended and
+  // its pending calls failed, nothing posts into the runtime from outside any more. The runtime
+  // then stops every task, wherever it waits, before its threads end.
+  bluetooth.central->shut_down();
   workers.stop();
   return status;
 }

@@ -2,6 +2,8 @@
 
 #include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
+#include <asio/execution_context.hpp>
+#include <chrono>
 #include <memory>
 
 namespace vantrel::async {
@@ -30,5 +32,10 @@ private:
 // steps never overlap and a stop is delivered between them. Whatever the body throws ends the
 // task and goes no further.
 TaskHandle spawn_task(const asio::any_io_executor& executor, asio::awaitable<void> body);
+
+// Stops every task spawned on the context that has not ended, also those spawned from now on,
+// and waits until all have ended or `limit` has passed; true when all have. The context must
+// still be run meanwhile, since a stop is delivered on each task's own strand.
+bool stop_every_task(asio::execution_context& context, std::chrono::milliseconds limit);
 
 }  // namespace vantrel::async

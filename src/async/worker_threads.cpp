@@ -1,6 +1,15 @@
 #include "async/worker_threads.hpp"
 
+#include "async/task.hpp"
+
 namespace vantrel::async {
+namespace {
+
+// A stopped task ends at its next waiting point, within milliseconds; this only bounds the wait
+// for one that does not honour its stop.
+constexpr std::chrono::milliseconds task_stop_limit{500};
+
+}  // namespace
 
 WorkerThreads::WorkerThreads(std::size_t thread_count)
     : thread_count_(thread_count == 0 ? 1 : thread_count),
@@ -20,6 +29,7 @@ void WorkerThreads::start() {
 }
 
 void WorkerThreads::stop() {
+  if (!threads_.empty()) (void)stop_every_task(context_, task_stop_limit);
   keep_running_.reset();
   context_.stop();
   for (auto& thread : threads_) thread.join();

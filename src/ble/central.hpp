@@ -135,6 +135,11 @@ class Central {
 public:
   virtual ~Central() = default;
 
+  // Ends the central for good, before the runtime that awaits it goes: the threads of its own
+  // stop, every stream it handed out ends, every call still waiting fails, and every later call
+  // fails at once without reaching the stack. Safe to call again.
+  virtual void shut_down() noexcept = 0;
+
   // The machine's adapters, in the stack's order (the core uses the first). An empty list is a
   // success: there is no adapter.
   virtual asio::awaitable<Result<std::vector<AdapterHandle>>> adapters() = 0;

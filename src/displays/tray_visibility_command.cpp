@@ -6,7 +6,7 @@ namespace vantrel::displays {
 
 Command set_heart_rate_tray_visible_command(TrayIndicator& tray) {
   constexpr auto name = command_name::set_heart_rate_tray_visible;
-  return {name, [&tray](const Json& args, Reply reply) {
+  return {name, [&tray, name](const Json& args, Reply reply) {
             auto visible = bool_argument(args, name, "visible");
             if (!visible) return reply(std::move(visible).error());
             auto shown = tray.set_tray_heart_rate_visible(*visible);

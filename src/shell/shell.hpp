@@ -40,8 +40,9 @@ public:
   virtual Result<TrayIcon*> create_tray(const TraySpec& spec) = 0;
   virtual TrayIcon* find_tray(std::string_view id) = 0;
 
-  // Hands a URL to the system's default handler.
-  virtual Result<Done> open_uri(const std::string& uri) = 0;
+  // Hands a URL to the system's default handler without waiting for it on the UI thread; `done`
+  // runs on the UI thread with the outcome once the handler was started or refused.
+  virtual void open_uri(const std::string& uri, std::function<void(Result<Done>)> done) = 0;
 };
 
 }  // namespace vantrel::shell

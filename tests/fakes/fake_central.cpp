@@ -17,6 +17,7 @@ using fake_central::ScriptKey;
 namespace {
 
 Error unknown_peripheral() { return Error{"unknown peripheral"}; }
+Error central_shut_down() { return Error{"the central has shut down"}; }
 
 }  // namespace
 
@@ -48,6 +49,7 @@ asio::awaitable<std::optional<Error>> FakeCentral::enter(Operation operation,
   --state_->waiting[operation];
   // Cancelled: a stack gives up waiting and says so.
   if (cancelled) co_return Error{"operation cancelled"};
+  if (state_->shut_down) co_return central_shut_down();
   for (const auto& key : {ScriptKey{operation, address}, ScriptKey{operation, std::nullopt}}) {
     if (const auto found = state_->failures.find(key); found != state_->failures.end()) {
       co_return Error{found->second};
@@ -66,6 +68,7 @@ asio::awaitable<Result<ble::AdapterEvents>> FakeCentral::adapter_events(const bl
   if (auto failure = co_await enter(Operation::adapter_events, std::nullopt)) co_return *failure;
   auto stream = async::make_stream<AdapterEvent>();
   std::lock_guard lock(state_->mutex);
+  if (state_->shut_down) co_return central_shut_down();
   state_->event_senders.push_back(std::move(stream.sender));
   co_return std::move(stream.receiver);
 }
@@ -163,6 +166,7 @@ asio::awaitable<Result<ble::Notifications>> FakeCentral::notifications(
   std::lock_guard lock(state_->mutex);
   auto* peripheral = state_->find(handle.address);
   if (!peripheral) co_return unknown_peripheral();
+  if (state_->shut_down) co_return central_shut_down();
   if (peripheral->end_new_streams) {
     stream.sender.end();
   } else {

@@ -87,6 +87,9 @@ public:
   int open_adapter_event_streams() const;
 
   // --- The port.
+  // Ends every stream, lets every held call go and fails every call from then on.
+  void shut_down() noexcept override;
+  bool is_shut_down() const;
   asio::awaitable<Result<std::vector<ble::AdapterHandle>>> adapters() override;
   asio::awaitable<Result<ble::AdapterEvents>> adapter_events(
       const ble::AdapterHandle& adapter) override;

@@ -15,9 +15,20 @@ using fake_central::Gate;
 
 FakeCentral::FakeCentral() : state_(std::make_shared<State>()) {}
 
-FakeCentral::~FakeCentral() {
+FakeCentral::~FakeCentral() { shut_down(); }
+
+void FakeCentral::shut_down() noexcept {
   std::lock_guard lock(state_->mutex);
+  state_->shut_down = true;
+  for (auto& sender : state_->event_senders) sender.end();
+  state_->event_senders.clear();
+  for (auto& peripheral : state_->peripherals) peripheral.end_notifications();
   for (auto& [operation, gate] : state_->gates) gate->let_go();
+}
+
+bool FakeCentral::is_shut_down() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->shut_down;
 }
 
 // --- Scripting.

@@ -71,6 +71,7 @@ struct FakeCentral::State {
   std::map<Operation, int> waiting;
   std::vector<async::StreamSender<ble::AdapterEvent>> event_senders;
   bool scanning = false;
+  bool shut_down = false;
 
   fake_central::FakePeripheral* find(const ble::DeviceAddress& address) {
     const auto found =

@@ -252,9 +252,9 @@ void FakeShell::emit(std::string_view event, std::string payload_json) {
   events.emit(event, std::move(payload_json));
 }
 
-Result<Done> FakeShell::open_uri(const std::string& uri) {
+void FakeShell::open_uri(const std::string& uri, std::function<void(Result<Done>)> done) {
   opened_uris.push_back(uri);
-  return scripted_outcome("open_uri");
+  done(scripted_outcome("open_uri"));
 }
 
 void FakeShell::fail(std::string_view operation, std::string message) {

@@ -141,7 +141,7 @@ public:
   shell::TrayIcon* find_tray(std::string_view id) override;
 
   void emit(std::string_view event, std::string payload_json) override;
-  Result<Done> open_uri(const std::string& uri) override;
+  void open_uri(const std::string& uri, std::function<void(Result<Done>)> done) override;
 
   // Scripting. Operations: "build", "build_window", "set_theme", "create_tray", "open_uri".
   void fail(std::string_view operation, std::string message);

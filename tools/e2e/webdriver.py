@@ -32,9 +32,10 @@ ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf"
 
 
 class Session:
-    """One WebKitWebDriver process and one session on the application it starts."""
+    """One WebKitWebDriver process and one session on the application it starts (`app`, with
+    `args` before the driver's own)."""
 
-    def __init__(self, app, app_log, env=None, timeout=60):
+    def __init__(self, app, app_log, env=None, timeout=60, args=()):
         self.port = free_port()
         self.base = f"http://127.0.0.1:{self.port}"
         self.log = open(app_log, "wb")
@@ -45,7 +46,7 @@ class Session:
         try:
             self._wait_for_driver(timeout)
             capabilities = {"capabilities": {"alwaysMatch": {
-                "webkitgtk:browserOptions": {"binary": app, "args": []}}}}
+                "webkitgtk:browserOptions": {"binary": app, "args": list(args)}}}}
             answer = self._request("POST", "/session", capabilities, timeout=timeout)
             self.id = answer["sessionId"]
         except Exception:

@@ -71,8 +71,9 @@ TEST(BluezErrorTable, DescriptionIsTheErrorNameAndMessageAsGiven) {
 }
 
 TEST(BluezErrorTable, EveryOwnFailureHasItsOwnDescription) {
-  const std::vector kinds{ErrorKind::cancelled, ErrorKind::link_down, ErrorKind::bluez_left,
-                          ErrorKind::characteristic_gone, ErrorKind::unreadable_reply};
+  const std::vector kinds{ErrorKind::cancelled,           ErrorKind::link_down,
+                          ErrorKind::bluez_left,          ErrorKind::characteristic_gone,
+                          ErrorKind::unreadable_reply,    ErrorKind::shut_down};
   std::set<std::string> texts;
   for (const auto kind : kinds) {
     const auto error = own_error(kind);

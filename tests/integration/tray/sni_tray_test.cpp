@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <sdbus-c++/IConnection.h>
+#include <sdbus-c++/IProxy.h>
 #include <unistd.h>
 
 #include <csignal>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -20,6 +24,7 @@
 #include "displays/tray_setup.hpp"
 #include "fakes/fake_shell.hpp"
 #include "package/window_config.hpp"
+#include "platform/linux/tray/dbus_menu.hpp"
 #include "platform/linux/tray/status_notifier_tray.hpp"
 #include "tray_host_process.hpp"
 
@@ -227,6 +232,31 @@ TEST_F(SniTray, RunsWithoutAWatcherAndRegistersWhenOneAppears) {
   const auto item = registered_item();
   ASSERT_FALSE(item.empty());
   EXPECT_EQ(host.properties(item)["Title"], "♥ --");
+}
+
+// Any client of the session bus may ask for the menu with a recursion depth of its choosing:
+// -1 is the whole tree, and so is every other negative depth, however large.
+TEST_F(SniTray, TheMenuLayoutAnswersEveryRecursionDepth) {
+  host.start_watcher();
+  create_tray();
+  const auto item = registered_item();
+  ASSERT_FALSE(item.empty());
+  const auto connection = sdbus::createSessionBusConnection();
+  const auto menu = sdbus::createProxy(*connection, item.substr(0, item.find('/')),
+                                       platform::linux_tray::DbusMenu::object_path);
+  constexpr auto lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr auto highest = std::numeric_limits<std::int32_t>::max();
+  const std::pair<std::int32_t, std::size_t> depths_and_children[] = {
+      {lowest, 2}, {lowest + 1, 2}, {-2, 2}, {-1, 2}, {0, 0}, {1, 2}, {highest, 2}};
+  for (const auto& [depth, children] : depths_and_children) {
+    std::uint32_t revision = 0;
+    platform::linux_tray::DbusMenu::LayoutNode root;
+    menu->callMethod("GetLayout")
+        .onInterface("com.canonical.dbusmenu")
+        .withArguments(std::int32_t{0}, depth, std::vector<std::string>{})
+        .storeResultsTo(revision, root);
+    EXPECT_EQ(root.get<2>().size(), children) << depth;
+  }
 }
 
 // A session without a bus: the tray accepts every change and the application goes on.

@@ -104,6 +104,52 @@ TEST_F(PageRequestsFixture, PageEventsGoToEveryWindowAsCompactJson) {
             (std::vector<std::string>{R"({"a":[1,2]})", "null"}));
 }
 
+// A payload nested `levels` deep inside an "emit" request, which is itself one level.
+std::string emit_nested(std::size_t levels) {
+  return R"({"kind":"emit","event":"x://y","payload":)" + std::string(levels, '[') +
+         std::string(levels, ']') + "}";
+}
+
+// A request of exactly `size` bytes: an "emit" whose payload is one string.
+std::string emit_of_size(std::size_t size) {
+  const std::string head = R"({"kind":"emit","event":"x://y","payload":")";
+  const std::string tail = "\"}";
+  return head + std::string(size - head.size() - tail.size(), 'a') + tail;
+}
+
+TEST_F(PageRequestsFixture, RequestsNestedTooDeeplyOrTooLargeAreRefusedAndNothingRuns) {
+  constexpr std::size_t mebibyte = 1024 * 1024;
+  const std::string too_deep = "refused: the request is nested deeper than 64 levels";
+  const std::string too_large = "refused: the request is larger than 1 MiB";
+  struct Case {
+    std::string request;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {emit_nested(64), too_deep},
+      // Deep enough to overflow the stack of whoever writes it out again.
+      {emit_nested(100'000), too_deep},
+      // A key the command does not read, too deep all the same.
+      {R"({"kind":"invoke","command":"frontend_debug_log","args":{"message":"hi","extra":)" +
+           std::string(100, '[') + std::string(100, ']') + "}}",
+       too_deep},
+      {emit_of_size(mebibyte + 1), too_large},
+      {std::string(mebibyte + 1, '['), too_large},
+  };
+  ::testing::internal::CaptureStderr();
+  for (const auto& c : cases) EXPECT_EQ(refusal(c.request), c.refusal) << c.request.size();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(shell.events.events().empty());
+}
+
+TEST_F(PageRequestsFixture, RequestsJustWithinTheLimitsRun) {
+  EXPECT_TRUE(ask(emit_nested(63))->ok());
+  EXPECT_TRUE(ask(emit_of_size(1024 * 1024))->ok());
+  const auto payloads = shell.events.payloads_of("x://y");
+  ASSERT_EQ(payloads.size(), 2u);
+  EXPECT_EQ(payloads[0], std::string(63, '[') + std::string(63, ']'));
+}
+
 TEST_F(PageRequestsFixture, ThemesAndLinksReachTheShell) {
   EXPECT_TRUE(ask(R"({"kind":"app","operation":"set_theme","theme":"dark"})")->ok());
   EXPECT_TRUE(ask(R"({"kind":"app","operation":"set_theme","theme":null})")->ok());

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/startup.hpp"
 #include "fakes/fake_central.hpp"
 #include "fakes/fake_shell.hpp"
+#include "fakes/task_runner.hpp"
 #include "package/window_config.hpp"
 
 namespace vantrel::app {
@@ -11,16 +14,19 @@ namespace {
 
 using ::testing::ElementsAre;
 
+// The packaged configuration without its page files, which only the executable carries.
+shell::AppConfig packaged_config() {
+  return shell::AppConfig{
+      .application_id = "com.vantrel.desktop",
+      .product_name = "Vantrel桌面版",
+      .windows = {package::main_window_spec()},
+      .default_window_icon = package::default_window_icon(),
+  };
+}
+
 std::string start(testing::FakeShell& shell, int& status) {
   ::testing::internal::CaptureStderr();
-  // The packaged configuration without its page files, which only the executable carries.
-  status = run_application(shell, shell::AppConfig{
-                                      .application_id = "com.vantrel.desktop",
-                                      .product_name = "Vantrel桌面版",
-                                      .windows = {package::main_window_spec()},
-                                      .default_window_icon = package::default_window_icon(),
-                                  },
-                           std::make_shared<testing::FakeCentral>());
+  status = run_application(shell, packaged_config(), std::make_shared<testing::FakeCentral>());
   return ::testing::internal::GetCapturedStderr();
 }
 
@@ -87,6 +93,69 @@ TEST(StartUp, AnApplicationThatCannotBeBuiltNeverRuns) {
   EXPECT_NE(status, 0);
   EXPECT_EQ(shell.window("main"), nullptr);
   EXPECT_EQ(shell.tray("heart-rate-status"), nullptr);
+}
+
+// A shell whose loop hands the main page's requests over, then ends (as at SIGTERM) once the
+// Bluetooth side has reached the state the test wants.
+class ShellEndingMidLink : public testing::FakeShell {
+public:
+  ShellEndingMidLink(std::vector<std::string> requests, std::function<bool()> reached)
+      : requests_(std::move(requests)), reached_(std::move(reached)) {}
+
+  int run() override {
+    if (const int status = FakeShell::run(); status != 0) return status;
+    for (const auto& request : requests_) {
+      page_message_handler(shell::PageMessage{"main", true, request}, [](Result<Json>) {});
+    }
+    reached = testing::eventually(reached_);
+    return 0;
+  }
+
+  bool reached = false;
+
+private:
+  std::vector<std::string> requests_;
+  std::function<bool()> reached_;
+};
+
+TEST(StartUp, EndingTheLoopMidLinkEndsEveryBluetoothTaskBeforeItReturns) {
+  using Operation = testing::FakeCentral::Operation;
+  const auto sensor = testing::test_address(1);
+  const std::string connect =
+      R"({"kind":"invoke","command":"connect_device","args":{"deviceId":"00:00:00:00:00:01"}})";
+  struct Case {
+    const char* state;
+    std::function<void(testing::FakeCentral&)> prepare;
+    std::string request;
+    std::function<bool(const testing::FakeCentral&)> reached;
+  };
+  const Case cases[] = {
+      {"scanning", [](auto&) {}, R"({"kind":"invoke","command":"start_scan"})",
+       [](const auto& central) { return central.scanning() && central.open_adapter_event_streams() == 1; }},
+      {"connecting", [](auto& central) { central.hold(Operation::connect); }, connect,
+       [](const auto& central) { return central.waiting(Operation::connect) == 1; }},
+      {"live", [](auto&) {}, connect,
+       [sensor](const auto& central) { return central.open_notification_streams(sensor) == 1; }},
+  };
+  for (const auto& c : cases) {
+    auto central = std::make_shared<testing::FakeCentral>();
+    central->add_peripheral(sensor, testing::advertisement("Strap", -60, true));
+    central->set_characteristics(sensor, {{ble::gatt::heart_rate_service,
+                                           ble::gatt::heart_rate_measurement, 0x10,
+                                           ble::characteristic_property::notify}});
+    c.prepare(*central);
+    ShellEndingMidLink shell{{c.request}, [&central, &c] { return c.reached(*central); }};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_application(shell, packaged_config(), central), 0) << c.state;
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(shell.reached) << c.state;
+    EXPECT_TRUE(central->is_shut_down()) << c.state;
+    // Nothing that used the central is left: no task parked on one of its streams or calls
+    // holds it past the runtime that ran the task.
+    EXPECT_EQ(central.use_count(), 1) << c.state;
+    EXPECT_EQ(central->open_adapter_event_streams(), 0) << c.state;
+    EXPECT_EQ(central->open_notification_streams(sensor), 0) << c.state;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <asio/this_coro.hpp>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -40,24 +41,38 @@ TEST_F(TimingTest, APeriodicTimerTicksOnceAtOnce) {
   EXPECT_LT(run_to_end(workers_.executor(), time_first_tick(10s)), 1s);
 }
 
-// Falls behind by about five periods, then counts the ticks that come without waiting.
-asio::awaitable<int> ticks_after_falling_behind() {
+// The ticks a timer gives back to back after falling behind by about five periods, and how many
+// periods had passed since its start when the burst began and when it ended. How far behind it
+// really fell depends on how late its task was woken, so the test judges by the clock.
+struct Burst {
+  int ticks = 0;
+  std::int64_t periods_before = 0;
+  std::int64_t periods_after = 0;
+};
+
+asio::awaitable<Burst> ticks_after_falling_behind() {
+  constexpr auto period = 20ms;
   const auto executor = co_await asio::this_coro::executor;
-  PeriodicTimer timer(executor, 20ms);
+  const auto just_before = Clock::now();
+  PeriodicTimer timer(executor, period);
+  const auto just_after = Clock::now();
   co_await timer.tick();
-  co_await sleep_for(105ms);
-  int burst = 0;
-  for (;;) {
-    const auto before = Clock::now();
+  co_await sleep_for(5 * period + 5ms);
+  Burst burst;
+  burst.periods_before = (Clock::now() - just_after) / period;
+  while (timer.is_ready()) {
     co_await timer.tick();
-    if (Clock::now() - before > 10ms) break;
-    ++burst;
+    ++burst.ticks;
   }
+  burst.periods_after = (Clock::now() - just_before) / period;
   co_return burst;
 }
 
 TEST_F(TimingTest, APeriodicTimerThatFellBehindFiresItsMissedTicksInABurst) {
-  EXPECT_EQ(run_to_end(workers_.executor(), ticks_after_falling_behind()), 5);
+  const auto burst = run_to_end(workers_.executor(), ticks_after_falling_behind());
+  EXPECT_GE(burst.periods_before, 5);
+  EXPECT_GE(burst.ticks, burst.periods_before);
+  EXPECT_LE(burst.ticks, burst.periods_after);
 }
 
 asio::awaitable<int> answer_after(Duration delay, int answer) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ble/ble_events.hpp"
 #include "ble/device_list.hpp"
 #include "ble/device_reads.hpp"
 #include "ble/link_commands.hpp"
@@ -61,7 +62,9 @@ TEST_F(DisconnectTest, AFailedDisconnectKeepsTheIdAndSampleAndSaysNothing) {
   const auto sensor = add_sensor(1);
   link(sensor);
   central_->notify(sensor, gatt::heart_rate_measurement, {0x00, 0x48});
-  ASSERT_TRUE(eventually([&] { return snapshot().latest_sample.has_value(); }));
+  // The sample is stored first and announced after: wait for both.
+  ASSERT_TRUE(eventually([&] { return payloads(event_name::heart_rate).size() == 1; }));
+  ASSERT_TRUE(snapshot().latest_sample.has_value());
   const auto announced = events_.events().size();
   central_->fail(Operation::disconnect, "refused");
 

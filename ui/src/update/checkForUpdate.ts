@@ -4,7 +4,14 @@ import { compareVersions } from './compareVersions';
 export const MANIFEST_PATH = '/latest.json';
 export const DEFAULT_UPDATE_ORIGIN = 'https://updates.vantrel.invalid';
 export const MALFORMED_MANIFEST = '更新信息格式不正确';
+export const MANIFEST_TOO_LARGE = '更新信息过大';
+export const CHECK_TIMED_OUT = '更新检查超时';
 export const CHECK_FAILED = '更新检查失败';
+
+/** A manifest is a few hundred bytes; the server is not ours to trust with more. */
+export const LARGEST_MANIFEST_BYTES = 64 * 1024;
+/** A server that does not answer within this time is given up on. */
+export const CHECK_TIME_LIMIT_MS = 10_000;
 
 export interface UpdateRecord {
   version: string;
@@ -30,7 +37,10 @@ export function manifestUrl(origin: string = import.meta.env.VITE_UPDATE_URL || 
 type Fields = Record<string, unknown>;
 const isObject = (value: unknown): value is Fields => typeof value === 'object' && value !== null;
 
-/** The platform's link resolved against the manifest's address, or none. */
+/**
+ * The platform's link resolved against the manifest's address, or none. Only an HTTPS link is
+ * offered: any other scheme would hand the system's opener whatever the server names.
+ */
 export function chooseDownloadUrl(
   downloads: unknown,
   userAgent: string,
@@ -38,8 +48,42 @@ export function chooseDownloadUrl(
 ): string | undefined {
   if (!isObject(downloads)) return undefined;
   const link = userAgent.toLowerCase().includes('windows') ? downloads.windows : downloads.mac;
-  if (typeof link !== 'string' || link === '') return undefined;
-  return new URL(link, base).href;
+  if (typeof link !== 'string' || link === '' || !URL.canParse(link, base)) return undefined;
+  const resolved = new URL(link, base);
+  return resolved.protocol === 'https:' ? resolved.href : undefined;
+}
+
+/** The body as text, refused as soon as it grows past `limit` bytes. */
+async function readText(response: Response, limit: number): Promise<string> {
+  if (!response.body) return '';
+  const reader = response.body.getReader();
+  const decoder = new TextDecoder();
+  let text = '';
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) return text + decoder.decode();
+    size += value.byteLength;
+    if (size > limit) {
+      void reader.cancel();
+      throw new Error(MANIFEST_TOO_LARGE);
+    }
+    text += decoder.decode(value, { stream: true });
+  }
+}
+
+/** A signal that aborts with the caller's or once the time limit has passed. */
+function withTimeLimit(caller: AbortSignal | undefined) {
+  const limit = new AbortController();
+  const timer = setTimeout(() => limit.abort(new Error(CHECK_TIMED_OUT)), CHECK_TIME_LIMIT_MS);
+  const follow = () => limit.abort(caller?.reason);
+  if (caller?.aborted) follow();
+  caller?.addEventListener('abort', follow, { once: true });
+  const release = () => {
+    clearTimeout(timer);
+    caller?.removeEventListener('abort', follow);
+  };
+  return { signal: limit.signal, release };
 }
 
 /**
@@ -52,9 +96,16 @@ export async function checkForUpdate(
 ): Promise<UpdateRecord | null> {
   const url = options.manifestUrl ?? manifestUrl();
   const request = options.fetch ?? fetch;
-  const response = await request(url, { cache: 'no-store', signal: options.signal });
-  if (!response.ok) throw new Error(`${CHECK_FAILED}：${response.status}`);
-  const manifest: unknown = await response.json();
+  const { signal, release } = withTimeLimit(options.signal);
+  let body: string;
+  try {
+    const response = await request(url, { cache: 'no-store', signal });
+    if (!response.ok) throw new Error(`${CHECK_FAILED}：${response.status}`);
+    body = await readText(response, LARGEST_MANIFEST_BYTES);
+  } finally {
+    release();
+  }
+  const manifest: unknown = JSON.parse(body);
   if (!isObject(manifest) || typeof manifest.version !== 'string') {
     throw new Error(MALFORMED_MANIFEST);
   }

@@ -1,6 +1,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
+  CHECK_TIMED_OUT,
+  LARGEST_MANIFEST_BYTES,
   MALFORMED_MANIFEST,
+  MANIFEST_TOO_LARGE,
   checkFailureText,
   checkForUpdate,
   chooseDownloadUrl,
@@ -21,6 +24,16 @@ describe('compareVersions', () => {
     ['0.1', '0.0.9', 1],
     ['', '0.0.0', 0],
   ])('%s against %s gives %i', (a, b, expected) => {
+    expect(compareVersions(a, b)).toBe(expected);
+  });
+
+  const nines = '9'.repeat(400);
+  it.each([
+    ['equal to itself', `1.${nines}`, `1.${nines}`, 0],
+    ['newer than one digit shorter', `1.${nines}`, `1.${nines.slice(1)}`, 1],
+    ['older in its last digit', `1.${nines}8`, `1.${nines}9`, -1],
+    ['equal to the same number without leading zeros', `0.${'0'.repeat(500)}1`, '0.1', 0],
+  ])('compares a part far past what a number holds digit by digit: %s', (_, a, b, expected) => {
     expect(compareVersions(a, b)).toBe(expected);
   });
 });
@@ -79,6 +92,47 @@ describe('the update check', () => {
     await expect(check(body, status)).rejects.toThrow(text);
   });
 
+  it('reads a manifest of up to 64 KiB and refuses a larger one unread', async () => {
+    const manifest = JSON.stringify({ version: '0.0.2' });
+    const padded = (size: number) => manifest + ' '.repeat(size - manifest.length);
+    expect(await check(padded(LARGEST_MANIFEST_BYTES))).toMatchObject({ version: '0.0.2' });
+    await expect(check(padded(LARGEST_MANIFEST_BYTES + 1))).rejects.toThrow(MANIFEST_TOO_LARGE);
+  });
+
+  describe('against a server that never answers', () => {
+    afterEach(() => vi.useRealTimers());
+
+    /** A fetch that settles only when its request is aborted, as a real one does. */
+    const hanging = vi.fn(
+      (_url: RequestInfo | URL, init?: RequestInit) =>
+        new Promise<Response>((_, reject) =>
+          init?.signal?.addEventListener('abort', () => reject(init.signal?.reason)),
+        ),
+    ) as unknown as typeof fetch;
+
+    it('gives up after 10 s', async () => {
+      vi.useFakeTimers();
+      const outcome = checkForUpdate('0.0.1', { fetch: hanging, manifestUrl: MANIFEST_URL });
+      const settled = vi.fn();
+      outcome.then(settled, settled);
+      await vi.advanceTimersByTimeAsync(9_999);
+      expect(settled).not.toHaveBeenCalled();
+      await vi.advanceTimersByTimeAsync(1);
+      await expect(outcome).rejects.toThrow(CHECK_TIMED_OUT);
+    });
+
+    it('stops at once when its caller stops it', async () => {
+      const caller = new AbortController();
+      const outcome = checkForUpdate('0.0.1', {
+        fetch: hanging,
+        manifestUrl: MANIFEST_URL,
+        signal: caller.signal,
+      });
+      caller.abort(new Error('left the page'));
+      await expect(outcome).rejects.toThrow('left the page');
+    });
+  });
+
   it('fails with the JSON reader message on a body that is not JSON', async () => {
     const failure = await check('<html>maintenance</html>').catch((error: unknown) => error);
     expect(failure).toBeInstanceOf(SyntaxError);
@@ -109,13 +163,19 @@ describe('the download link', () => {
     ['no downloads give no link', undefined, WINDOWS_UA, undefined],
     ['an empty link gives no link', { windows: '' }, WINDOWS_UA, undefined],
     ['a link that is not text gives no link', { mac: 42 }, LINUX_UA, undefined],
+    // Only a download over HTTPS is offered.
+    ['a plain HTTP link gives no link', { mac: 'http://cdn.example.test/app.dmg' }, LINUX_UA,
+      undefined],
+    ['a script link gives no link', { mac: 'javascript:alert(1)' }, LINUX_UA, undefined],
+    ['a file link gives no link', { windows: 'file:///C:/setup.exe' }, WINDOWS_UA, undefined],
+    ['a link that cannot be resolved gives no link', { mac: 'https://[bad' }, LINUX_UA, undefined],
   ])('%s', (_, given, userAgent, expected) => {
     expect(chooseDownloadUrl(given, userAgent, MANIFEST_URL)).toBe(expected);
   });
 
-  it('fails the check when the link cannot be resolved', async () => {
-    const body = JSON.stringify({ version: '9.0.0', downloads: { mac: 'http://[bad' } });
-    await expect(check(body, 200, LINUX_UA)).rejects.toThrow();
+  it('resolves a relative link against a manifest served over plain HTTP to no link', () => {
+    expect(chooseDownloadUrl({ mac: 'app.dmg' }, LINUX_UA, 'http://127.0.0.1:8123/latest.json'))
+      .toBeUndefined();
   });
 
   it('leaves out the link when there is none, keeping missing notes missing', async () => {

@@ -92,11 +92,13 @@ private:
   Handler handler_;
 };
 
-// Meeting point of the reply (bus thread), a cancellation and the waiting coroutine; the first
-// outcome wins and later ones are dropped.
+// Meeting point of the reply (bus thread), a cancellation, the link closing and the waiting
+// coroutine; the first outcome wins and later ones are dropped.
 template <typename T>
-class PendingReply {
+class PendingReply final : public PendingCall {
 public:
+  void abandon() noexcept override { finish(own_error(ErrorKind::shut_down)); }
+
   void finish(Outcome<T> outcome) {
     std::unique_lock lock(mutex_);
     if (done_ || outcome_) return;
@@ -158,6 +160,7 @@ asio::awaitable<Outcome<T>> call_method(BusConnection& bus, const MethodName& na
   auto link = bus.link();
   if (!link) co_return BluezError{ErrorKind::bus_unavailable, {}, link.error().message};
   auto pending = std::make_shared<detail::PendingReply<T>>();
+  if (!(*link)->track(pending)) co_return own_error(ErrorKind::shut_down);
   std::unique_ptr<sdbus::IProxy> proxy;
   try {
     proxy = sdbus::createProxy((*link)->connection(), service_name, name.path);

@@ -34,6 +34,12 @@ asio::awaitable<bool> cancelled() {
 
 }  // namespace
 
+// The bus thread goes first, so nothing feeds the hub while it ends its streams.
+void BluezCentral::shut_down() noexcept {
+  bus_.shut_down();
+  hub_.close();
+}
+
 asio::awaitable<Result<std::vector<ble::AdapterHandle>>> BluezCentral::adapters() {
   const bluez::TreeReader<std::vector<ble::AdapterHandle>> pick = &bluez::adapters_in;
   auto adapters = co_await bluez::read_object_tree(bus_, pick);

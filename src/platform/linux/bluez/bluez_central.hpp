@@ -17,6 +17,8 @@ public:
   BluezCentral(const BluezCentral&) = delete;
   BluezCentral& operator=(const BluezCentral&) = delete;
 
+  void shut_down() noexcept override;
+
   asio::awaitable<Result<std::vector<ble::AdapterHandle>>> adapters() override;
   asio::awaitable<Result<ble::AdapterEvents>> adapter_events(
       const ble::AdapterHandle& adapter) override;

@@ -55,6 +55,7 @@ constexpr std::array own_error_table{
     OwnErrorRow{ErrorKind::characteristic_gone,
                 "the characteristic is no longer among the peripheral's services"},
     OwnErrorRow{ErrorKind::unreadable_reply, "BlueZ sent a value of an unexpected type"},
+    OwnErrorRow{ErrorKind::shut_down, "the Bluetooth central has shut down"},
 };
 
 }  // namespace

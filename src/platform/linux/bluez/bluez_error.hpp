@@ -33,6 +33,7 @@ enum class ErrorKind {
   bluez_left,            // BlueZ left the bus while waiting on it
   characteristic_gone,   // the characteristic is no longer among the peripheral's services
   unreadable_reply,      // a reply or property of an unexpected type
+  shut_down,             // the central has shut down for good
 };
 
 struct BluezError {

@@ -38,13 +38,34 @@ BusLink::BusLink(SignalHub& hub) : hub_(hub), connection_(sdbus::createSystemBus
   loop_ = std::thread([this] { run_loop(); });
 }
 
-BusLink::~BusLink() {
-  try {
-    connection_->leaveEventLoop();
-  } catch (const sdbus::Error&) {
-    // The loop has ended already (the bus broke); joining is all that is left.
+BusLink::~BusLink() { close(); }
+
+bool BusLink::track(const std::shared_ptr<PendingCall>& call) {
+  std::lock_guard lock(calls_mutex_);
+  if (closed_) return false;
+  std::erase_if(calls_, [](const auto& known) { return known.expired(); });
+  calls_.push_back(call);
+  return true;
+}
+
+void BusLink::close() noexcept {
+  if (loop_.joinable()) {
+    try {
+      connection_->leaveEventLoop();
+    } catch (const sdbus::Error&) {
+      // The loop has ended already (the bus broke); joining is all that is left.
+    }
+    loop_.join();
   }
-  loop_.join();
+  std::vector<std::weak_ptr<PendingCall>> calls;
+  {
+    std::lock_guard lock(calls_mutex_);
+    closed_ = true;
+    calls.swap(calls_);
+  }
+  for (const auto& known : calls) {
+    if (const auto call = known.lock()) call->abandon();
+  }
 }
 
 // Our own thread rather than enterEventLoopAsync: a broken bus makes the loop throw, which must
@@ -60,6 +81,7 @@ void BusLink::run_loop() noexcept {
 
 Result<std::shared_ptr<BusLink>> BusConnection::link() {
   std::lock_guard lock(mutex_);
+  if (shut_down_) return to_error(own_error(ErrorKind::shut_down));
   if (link_ && !link_->broken()) return link_;
   link_.reset();
   try {
@@ -68,6 +90,16 @@ Result<std::shared_ptr<BusLink>> BusConnection::link() {
     return to_error(classify_error(error.getName(), error.getMessage()));
   }
   return link_;
+}
+
+void BusConnection::shut_down() noexcept {
+  std::shared_ptr<BusLink> link;
+  {
+    std::lock_guard lock(mutex_);
+    shut_down_ = true;
+    link = std::move(link_);
+  }
+  if (link) link->close();
 }
 
 }  // namespace vantrel::platform::bluez

@@ -68,28 +68,26 @@ std::vector<AdapterEvent> object_event(const std::string& adapter, const std::st
 
 }  // namespace
 
-ble::AdapterEvents SignalHub::open_adapter_events(const std::string& adapter_path) {
-  auto stream = async::make_stream<AdapterEvent>();
+template <typename T>
+async::StreamReceiver<T> SignalHub::open(Listeners<T>& listeners, const std::string& path) {
+  auto stream = async::make_stream<T>();
   std::lock_guard lock(mutex_);
   sweep();
-  adapter_listeners_.push_back({adapter_path, stream.sender});
+  // Closed: the stream's only sender goes with this scope, which ends the stream.
+  if (!closed_) listeners.push_back({path, stream.sender});
   return std::move(stream.receiver);
+}
+
+ble::AdapterEvents SignalHub::open_adapter_events(const std::string& adapter_path) {
+  return open(adapter_listeners_, adapter_path);
 }
 
 ble::Notifications SignalHub::open_notifications(const std::string& device_path) {
-  auto stream = async::make_stream<ble::Notification>();
-  std::lock_guard lock(mutex_);
-  sweep();
-  notification_listeners_.push_back({device_path, stream.sender});
-  return std::move(stream.receiver);
+  return open(notification_listeners_, device_path);
 }
 
 async::StreamReceiver<DeviceChange> SignalHub::watch_device(const std::string& device_path) {
-  auto stream = async::make_stream<DeviceChange>();
-  std::lock_guard lock(mutex_);
-  sweep();
-  device_watches_.push_back({device_path, stream.sender});
-  return std::move(stream.receiver);
+  return open(device_watches_, device_path);
 }
 
 void SignalHub::add_subscription(const std::string& characteristic_path, const ble::Uuid& uuid) {
@@ -160,6 +158,13 @@ void SignalHub::owner_changed(sdbus::Message& signal) noexcept {
 void SignalHub::bus_lost() noexcept {
   std::lock_guard lock(mutex_);
   bluez_gone();
+}
+
+void SignalHub::close() noexcept {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  bluez_gone();
+  notification_listeners_.clear();
 }
 
 void SignalHub::adapter_changed(const std::string& path, const PropertyMap& changed) {

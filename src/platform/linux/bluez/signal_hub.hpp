@@ -11,6 +11,7 @@
 //   told by the `disconnected` adapter event and by `is_connected`, so that a lost link reads as
 //   lost and not as ended notifications;
 // - device watches: when the device or its adapter goes away, BlueZ leaves or the bus breaks.
+// Every stream ends when the hub closes, and a stream opened after that is ended already.
 
 #include <list>
 #include <map>
@@ -50,6 +51,9 @@ public:
   void owner_changed(sdbus::Message& signal) noexcept;
   void bus_lost() noexcept;
 
+  // Ends every stream for good, once the bus thread no longer feeds the hub.
+  void close() noexcept;
+
 private:
   template <typename T>
   struct Listener {
@@ -58,6 +62,10 @@ private:
   };
   template <typename T>
   using Listeners = std::list<Listener<T>>;
+
+  // A new stream listening on `path`; once closed, one that has ended already.
+  template <typename T>
+  async::StreamReceiver<T> open(Listeners<T>& listeners, const std::string& path);
 
   void adapter_changed(const std::string& path, const PropertyMap& changed);
   void device_changed(const std::string& path, const PropertyMap& changed,
@@ -73,6 +81,7 @@ private:
   Listeners<ble::Notification> notification_listeners_;
   Listeners<DeviceChange> device_watches_;
   std::map<std::string, ble::Uuid> subscriptions_;
+  bool closed_ = false;
 };
 
 }  // namespace vantrel::platform::bluez

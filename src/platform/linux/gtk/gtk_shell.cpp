@@ -39,11 +39,6 @@ GdkPixbuf* pixbuf_of(const shell::RgbaImage& image) {
   return pixbuf;
 }
 
-[[noreturn]] void fatal(const std::string& why) {
-  std::fprintf(stderr, "vantrel-desktop: fatal: %s\n", why.c_str());
-  std::exit(EXIT_FAILURE);
-}
-
 }  // namespace
 
 GtkShell::GtkShell(TrayFactory tray_factory) : tray_factory_(std::move(tray_factory)) {}
@@ -105,14 +100,22 @@ int GtkShell::run() {
   return exit_status_;
 }
 
-// The loop is ready: the configured windows first, then the application's setup.
+// The loop is ready: the configured windows first, then the application's setup. A failure ends
+// the loop, so the application tears down in order and exits with a failure status.
 void GtkShell::start() {
+  auto started = build_configured_windows();
+  if (started && setup_hook_) started = setup_hook_();
+  if (started) return;
+  std::fprintf(stderr, "vantrel-desktop: fatal: %s\n", started.error().message.c_str());
+  exit_status_ = EXIT_FAILURE;
+  gtk_main_quit();
+}
+
+Result<Done> GtkShell::build_configured_windows() {
   for (const auto& spec : config_.windows) {
-    if (auto built = build_window(spec); !built) fatal(built.error().message);
+    if (auto built = build_window(spec); !built) return built.error();
   }
-  if (setup_hook_) {
-    if (auto setup = setup_hook_(); !setup) fatal(setup.error().message);
-  }
+  return Done{};
 }
 
 WebKitWebView* GtkShell::make_view(const shell::WindowSpec& spec) {
@@ -238,14 +241,22 @@ void GtkShell::emit(std::string_view event, std::string payload_json) {
   });
 }
 
-Result<Done> GtkShell::open_uri(const std::string& uri) {
-  GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
-    std::string why = error ? error->message : "no handler";
-    g_clear_error(&error);
-    return Error{why};
-  }
-  return Done{};
+// The launch may wait on a D-Bus activated handler for as long as the bus allows; the windows
+// keep drawing and answering meanwhile.
+void GtkShell::open_uri(const std::string& uri, std::function<void(Result<Done>)> done) {
+  expect_ui_thread();
+  using LaunchDone = std::function<void(Result<Done>)>;
+  g_app_info_launch_default_for_uri_async(
+      uri.c_str(), nullptr, nullptr,
+      [](GObject*, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<LaunchDone> done{static_cast<LaunchDone*>(data)};
+        GError* error = nullptr;
+        if (g_app_info_launch_default_for_uri_finish(result, &error)) return (*done)(Done{});
+        std::string why = error ? error->message : "no handler";
+        g_clear_error(&error);
+        (*done)(Error{why});
+      },
+      new LaunchDone(std::move(done)));
 }
 
 }  // namespace vantrel::platform

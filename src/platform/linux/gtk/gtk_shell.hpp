@@ -43,7 +43,7 @@ public:
   shell::TrayIcon* find_tray(std::string_view id) override;
 
   void emit(std::string_view event, std::string payload_json) override;
-  Result<Done> open_uri(const std::string& uri) override;
+  void open_uri(const std::string& uri, std::function<void(Result<Done>)> done) override;
 
 private:
   WebKitWebView* make_view(const shell::WindowSpec& spec);
@@ -51,6 +51,7 @@ private:
                        JSCContext* values);
   void on_window_destroyed(const std::string& label);
   void start();
+  Result<Done> build_configured_windows();
 
   TrayFactory tray_factory_;
   shell::AppConfig config_;

@@ -76,13 +76,15 @@ DbusMenu::ItemProperties DbusMenu::properties_of(std::int32_t id,
   return all;
 }
 
-// Depth -1 means the whole tree, 0 the node alone.
+// Depth -1 means the whole tree, 0 the node alone. Any client of the bus picks the depth, so
+// every negative one counts as the whole tree and is never counted down.
 DbusMenu::LayoutNode DbusMenu::layout_of(std::int32_t id, std::int32_t depth,
                                          const std::vector<std::string>& wanted) const {
   std::vector<sdbus::Variant> children;
   if (id == root_id && depth != 0) {
+    const std::int32_t below = depth < 0 ? -1 : depth - 1;
     for (std::int32_t child = 1; is_item(child); ++child) {
-      children.emplace_back(layout_of(child, depth - 1, wanted));
+      children.emplace_back(layout_of(child, below, wanted));
     }
   }
   return LayoutNode{id, properties_of(id, wanted), std::move(children)};
