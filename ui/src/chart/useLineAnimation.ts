@@ -1,5 +1,6 @@
-import { useLayoutEffect, useRef, type RefObject } from 'react';
-import { EASE, motionAllowed, play } from '../theme/motion';
+import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
+import { EASE } from '../theme/motion';
+import { tween } from '../theme/frameTween';
 import { lineAnimationStart } from './lineAnimation';
 
 /** Draws the line in each time its path changes to a non-empty one. */
@@ -8,26 +9,24 @@ export function useLineAnimation(
   path: string,
   sampleCount: number,
 ) {
-  const run = useRef(0);
+  const stop = useRef(() => {});
+  useEffect(() => () => stop.current(), []);
   useLayoutEffect(() => {
     const line = lineRef.current;
-    if (!line || path === '' || !motionAllowed() || typeof line.getTotalLength !== 'function') {
-      return;
-    }
+    stop.current();
+    if (!line || path === '' || typeof line.getTotalLength !== 'function') return;
     const length = line.getTotalLength();
     const start = lineAnimationStart(sampleCount, length);
-    const thisRun = ++run.current;
-    line.style.strokeDasharray = String(length);
-    const controls = play(
-      line,
-      { strokeDashoffset: [start.dashOffset, 0], opacity: [start.opacity, 1] },
-      { duration: start.duration, ease: EASE.quadOut },
-    );
-    const removeDash = () => {
-      // A newer run owns the dash now.
-      if (run.current === thisRun) line.style.removeProperty('stroke-dasharray');
-    };
-    if (controls) void controls.finished.then(removeDash);
-    else removeDash();
+    stop.current = tween(start.duration, EASE.quadOut, (progress) => {
+      if (progress === 1) {
+        for (const property of ['stroke-dasharray', 'stroke-dashoffset', 'opacity']) {
+          line.style.removeProperty(property);
+        }
+        return;
+      }
+      line.style.strokeDasharray = String(length);
+      line.style.strokeDashoffset = String(start.dashOffset * (1 - progress));
+      line.style.opacity = String(start.opacity + (1 - start.opacity) * progress);
+    });
   }, [path]);
 }

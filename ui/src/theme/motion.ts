@@ -2,7 +2,7 @@
 // one of them is skipped when the user asked the system for reduced motion.
 import { animate } from 'motion/mini';
 
-type Bezier = [number, number, number, number];
+export type Bezier = [number, number, number, number];
 
 export const EASE = {
   cubicOut: [0.33, 1, 0.68, 1] as Bezier,

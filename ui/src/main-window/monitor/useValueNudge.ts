@@ -1,20 +1,23 @@
-import { useLayoutEffect, useRef, type RefObject } from 'react';
-import { EASE, motionAllowed, play } from '../../theme/motion';
+import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
+import { EASE } from '../../theme/motion';
+import { tween } from '../../theme/frameTween';
 import { nudgeOffset } from './valueNudge';
 
 /** Nudges the shown number in the direction the heart rate moved. */
 export function useValueNudge(ref: RefObject<HTMLElement | null>, bpm: number | undefined) {
   const previous = useRef(bpm);
+  const stop = useRef(() => {});
+  useEffect(() => () => stop.current(), []);
   useLayoutEffect(() => {
-    if (bpm === undefined) {
-      previous.current = undefined;
-      return;
-    }
-    const offset = motionAllowed() ? nudgeOffset(previous.current, bpm) : null;
+    const offset = bpm === undefined ? null : nudgeOffset(previous.current, bpm);
     previous.current = bpm;
-    if (offset === null) return;
-    play(ref.current, {
-      transform: [`translateY(${offset}px) scale(1.006)`, 'translateY(0px) scale(1)'],
-    }, { duration: 0.18, ease: EASE.cubicOut });
+    const value = ref.current;
+    if (offset === null || !value) return;
+    stop.current();
+    stop.current = tween(0.18, EASE.cubicOut, (progress) => {
+      if (progress === 1) return value.style.removeProperty('transform');
+      const rest = 1 - progress;
+      value.style.transform = `translateY(${offset * rest}px) scale(${1 + 0.006 * rest})`;
+    });
   }, [bpm]);
 }

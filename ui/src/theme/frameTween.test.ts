@@ -1,0 +1,70 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { EASE, REDUCED_MOTION_QUERY } from './motion';
+import { tween } from './frameTween';
+
+// Frames by hand: each call runs the waiting callback at the given time in milliseconds.
+let waiting: FrameRequestCallback | null = null;
+const frameAt = (ms: number) => {
+  const callback = waiting;
+  waiting = null;
+  callback?.(ms);
+};
+
+function reducedMotion(reduced: boolean) {
+  vi.stubGlobal('matchMedia', (query: string) => ({
+    matches: reduced && query === REDUCED_MOTION_QUERY,
+  }));
+}
+
+beforeEach(() => {
+  vi.stubGlobal('requestAnimationFrame', (callback: FrameRequestCallback) => {
+    waiting = callback;
+    return 1;
+  });
+  vi.stubGlobal('cancelAnimationFrame', () => {
+    waiting = null;
+  });
+  reducedMotion(false);
+});
+afterEach(() => {
+  vi.unstubAllGlobals();
+  waiting = null;
+});
+
+describe('tween', () => {
+  it('starts at 0, eases through the middle and ends exactly at 1, then asks for no frame', () => {
+    const steps: number[] = [];
+    tween(0.2, EASE.quadOut, (progress) => steps.push(progress));
+    for (const ms of [1000, 1100, 1199.9, 1250]) frameAt(ms);
+    expect(steps[0]).toBe(0);
+    expect(steps[1]).toBeGreaterThan(0.5); // ease-out: past half way at half the time
+    expect(steps[2]).toBeLessThan(1);
+    expect(steps[3]).toBe(1);
+    expect(waiting).toBeNull();
+  });
+
+  it('a frame late past the end jumps straight to the end', () => {
+    const steps: number[] = [];
+    tween(0.2, EASE.quadOut, (progress) => steps.push(progress));
+    frameAt(0);
+    frameAt(5000);
+    expect(steps).toEqual([0, 1]);
+  });
+
+  it('stopped, it steps no more', () => {
+    const steps: number[] = [];
+    const stop = tween(0.2, EASE.quadOut, (progress) => steps.push(progress));
+    frameAt(0);
+    stop();
+    frameAt(100);
+    expect(steps).toEqual([0]);
+  });
+
+  it('does nothing when the user asked for reduced motion', () => {
+    reducedMotion(true);
+    const step = vi.fn();
+    tween(0.2, EASE.quadOut, step);
+    frameAt(0);
+    expect(step).not.toHaveBeenCalled();
+  });
+});
