@@ -1,7 +1,8 @@
 """A long live session, watched from outside: the real executable against the simulated BlueZ,
 the sensor at 1 Hz with a stretch at 4 Hz in every half hour, the link dropped every 5 minutes
-(the application reconnects by itself), the floating card shown. Every minute it records, for
-the application and each of its processes, anonymous memory, PSS, open descriptors and threads.
+(the application reconnects by itself), the floating card shown (and hidden and shown again
+between drops). Every minute it records, for the application and each of its processes,
+anonymous memory, PSS, open descriptors and threads.
 
 After a warm-up it fails when the application died, when any process's anonymous memory grew
 more than 5 %, or when descriptors or threads grew. Figures go to standard output and to
@@ -26,6 +27,8 @@ from webdriver import WebDriverError, wait_for  # noqa: E402
 
 SLOW_MS, FAST_MS = 1000, 250
 DROP_EVERY_MIN = 5
+# Between two drops the card is hidden and shown again, as a user tidying the screen would.
+CARD_TOGGLE_AT = 2
 GROWTH_LIMIT = 0.05
 
 
@@ -42,6 +45,13 @@ def slope_per_minute(points):
     mean_x, mean_y = statistics.fmean(xs), statistics.fmean(ys)
     spread = sum((x - mean_x) ** 2 for x in xs)
     return sum((x - mean_x) * (y - mean_y) for x, y in points) / spread if spread else 0.0
+
+
+def settled_counts(values):
+    """The most seen in the first quarter and the fewest in the last: worker pools come and go
+    by one or two, a leak keeps the end above everything seen at the start."""
+    quarter = max(1, len(values) // 4)
+    return max(values[:quarter]), min(values[-quarter:])
 
 
 class Soak:
@@ -64,7 +74,9 @@ class Soak:
             try:
                 if minute > 0 and minute % DROP_EVERY_MIN == 0:
                     self._drop_and_wait(minute)
-            except WebDriverError as lost:
+                if minute % DROP_EVERY_MIN == CARD_TOGGLE_AT:
+                    self._toggle_card(minute)
+            except (WebDriverError, RuntimeError) as lost:
                 self.failures.append(f"the pages stopped answering at minute {minute}: {lost}")
                 return
             wanted = sensor_interval(minute)
@@ -103,6 +115,11 @@ class Soak:
         print(f"minute {minute:4}  link dropped; {'back' if back else 'NOT back'} "
               f"after {took:.1f} s", flush=True)
 
+    def _toggle_card(self, minute):
+        self.live.set_card_shown(False)
+        self.live.set_card_shown(True)
+        print(f"minute {minute:4}  card hidden and shown again", flush=True)
+
     def verdict(self):
         """The failures found, as sentences; none means the soak ran clean."""
         failures = list(self.failures)
@@ -114,8 +131,13 @@ class Soak:
             if len(series) < 2:
                 continue
             first, last = series[0][1], series[-1][1]
-            growth = (last.anonymous_kb - first.anonymous_kb) / max(first.anonymous_kb, 1)
             slope = slope_per_minute([(m, f.anonymous_kb) for m, f in series])
+            # Growth along the fitted line, so one collection of the page's heap just before
+            # the first or the last reading neither hides nor invents a trend.
+            span = series[-1][0] - series[0][0]
+            fitted_start = statistics.fmean(f.anonymous_kb for _, f in series) - slope * (
+                statistics.fmean(m for m, _ in series) - series[0][0])
+            growth = slope * span / max(fitted_start, 1)
             pss_slope = slope_per_minute([(m, f.pss_kb) for m, f in series])
             print(f"{name}: anonymous {first.anonymous_kb} -> {last.anonymous_kb} kB "
                   f"({growth:+.1%}), slope {slope:+.1f} kB/min; PSS slope {pss_slope:+.1f} "
@@ -123,11 +145,11 @@ class Soak:
                   f"{first.threads} -> {last.threads}")
             if growth > GROWTH_LIMIT:
                 failures.append(f"{name}'s anonymous memory grew {growth:.1%} after warm-up")
-            if last.descriptors > first.descriptors:
-                failures.append(f"{name}'s descriptors grew ({first.descriptors} -> "
-                                f"{last.descriptors})")
-            if last.threads > first.threads:
-                failures.append(f"{name}'s threads grew ({first.threads} -> {last.threads})")
+            for what in ("descriptors", "threads"):
+                start, end = settled_counts([getattr(f, what) for _, f in series])
+                if end > start:
+                    failures.append(f"{name}'s {what} grew (at most {start} early on, never "
+                                    f"fewer than {end} at the end)")
         return failures
 
     def write_csv(self, path):

@@ -95,9 +95,15 @@ class LiveSession:
             raise RuntimeError(f"the link never came up: {self.state()}")
 
     def _show_card(self):
+        self.set_card_shown(True)
+
+    def set_card_shown(self, shown):
+        """Flips the card's switch on the main page when it is not already as wanted."""
+        if self.state()["floating"] is shown:
+            return
         self.session.click('//label[input[@aria-label="显示心率悬浮窗"]]', using="xpath")
-        if not wait_for(lambda: self.state()["floating"] is True, timeout=10):
-            raise RuntimeError("the floating card was not shown")
+        if not wait_for(lambda: self.state()["floating"] is shown, timeout=10):
+            raise RuntimeError(f"the floating card was not {'shown' if shown else 'hidden'}")
 
     def _has(self, selector):
         return self.session.call(f"!!document.querySelector({json.dumps(selector)})")["ok"]
