@@ -9,7 +9,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 TEST_FUZZ_SECONDS ?= 20
 
-.PHONY: setup build run test test-asan test-tsan fuzz demo bench soak clean screenshots
+.PHONY: setup build run test test-asan test-tsan fuzz demo bench soak clean screenshots package
 
 setup:
 	@scripts/setup.sh
@@ -33,9 +33,11 @@ test: setup
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 
 # Sanitizer options of every process under test, the executable included: leaks are looked for
-# everywhere but in what system libraries keep for themselves (tests/sanitizers/lsan.supp).
+# everywhere but in what system libraries keep for themselves (tests/sanitizers/lsan.supp), and
+# UBSan passes over the page engine's own shared pointers (tests/sanitizers/ubsan.supp).
 ASAN_OPTIONS_TESTS = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
-	UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp
+	UBSAN_OPTIONS=print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp
 TSAN_OPTIONS_TESTS = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 # Unit, integration and end-to-end tests and the executable with AddressSanitizer and
@@ -70,8 +72,14 @@ demo: build
 
 bench: setup
 	cmake -S . -B $(BUILD) -DVANTREL_AUTOMATION=OFF
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@scripts/run-benchmarks.sh $(BUILD)
+
+# The Debian package, from the build `make run` uses: $(BUILD)/vantrel-desktop_<version>_amd64.deb.
+package: setup
+	cmake -S . -B $(BUILD) -DVANTREL_AUTOMATION=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target vantrel-desktop vantrel-desktop-docs
+	cd $(BUILD) && cpack -G DEB
 
 # A long live session watched from outside (a benchmark, not a test): memory, descriptors and
 # threads of every process, minute by minute. SOAK_MINUTES sets its length.

@@ -10,6 +10,9 @@ packages=(
   nlohmann-json3-dev libbrotli-dev brotli libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 webkit2gtk-driver imagemagick x11-utils xdotool openbox procps
   python3 python3-dbus python3-gi fonts-noto-cjk
+  # The Debian package: its manual page from --help, CPack's dependency reading (file and
+  # dpkg-shlibdeps), and the checkers its test runs.
+  help2man file dpkg-dev lintian desktop-file-utils appstream
   # The fuzz targets: Debian's clang and its runtime, which carries libFuzzer and the sanitizers.
   clang libclang-rt-14-dev
   # The locale sources, from which a test builds a single-byte locale of its own.

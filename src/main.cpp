@@ -1,3 +1,3 @@
 #include "platform/linux/run.hpp"
 
-int main() { return vantrel::run(); }
+int main(int argc, char** argv) { return vantrel::run(argc, argv); }

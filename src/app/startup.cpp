@@ -5,6 +5,8 @@
 
 #include "app/debug_log_command.hpp"
 #include "app/dispatcher.hpp"
+#include "app/native_state_command.hpp"
+#include "app/page_recovery.hpp"
 #include "app/page_requests.hpp"
 #include "async/worker_threads.hpp"
 #include "ble/ble_runtime.hpp"
@@ -15,6 +17,7 @@
 #include "displays/tray_menu.hpp"
 #include "displays/tray_setup.hpp"
 #include "displays/tray_visibility_command.hpp"
+#include "launch/start_at_login_command.hpp"
 
 namespace vantrel::app {
 namespace {
@@ -53,10 +56,14 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
     commands.push_back(std::move(command));
   }
   commands.push_back(frontend_debug_log_command());
+  commands.push_back(get_native_state_command(bluetooth, tray, floating));
+  commands.push_back(launch::start_at_login_command());
   const Dispatcher dispatcher{std::move(commands)};
   const PageRequests requests{shell, dispatcher};
   shell.set_page_message_handler(
       [&requests](shell::PageMessage message, Reply reply) { requests.handle(message, reply); });
+  PageRecovery recovery{shell};
+  shell.set_page_ended_handler([&recovery](const std::string& label) { recovery.page_ended(label); });
 
   if (auto built = shell.build(std::move(config)); !built) {
     std::fprintf(stderr, "vantrel-desktop: fatal: %s\n", built.error().message.c_str());
@@ -67,6 +74,7 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   // The loop has ended: nothing may reach the handlers, whose state goes with this function.
   shell.set_menu_handler({});
   shell.set_page_message_handler({});
+  shell.set_page_ended_handler({});
   // The central goes before the runtime: once its own threads have stopped, its streams ended and
   // its pending calls failed, nothing posts into the runtime from outside any more. The runtime
   // then stops every task, wherever it waits, before its threads end.

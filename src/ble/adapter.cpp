@@ -19,6 +19,7 @@ asio::awaitable<Result<AdapterHandle>> acquire_adapter(SharedBleRuntime& runtime
   {
     const auto state = co_await runtime.lock();
     state->adapter = first;
+    state->adapter_error.reset();
   }
   co_return first;
 }
@@ -26,6 +27,11 @@ asio::awaitable<Result<AdapterHandle>> acquire_adapter(SharedBleRuntime& runtime
 asio::awaitable<void> initialise_adapter(BleServices services) {
   const auto adapter = co_await acquire_adapter(*services.runtime, *services.central);
   if (adapter) co_return;
+  {
+    const auto state = co_await services.runtime->lock();
+    // A command may have found an adapter meanwhile: then the failure is no longer true.
+    if (!state->adapter) state->adapter_error = adapter.error().message;
+  }
   services.tray.reset_tray_heart_rate();
   services.events.emit(event_name::error, compact(Json(adapter.error().message)));
 }

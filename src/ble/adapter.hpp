@@ -13,8 +13,8 @@ namespace vantrel::ble {
 // "读取蓝牙适配器失败: " and the stack's text, or "未找到蓝牙适配器".
 asio::awaitable<Result<AdapterHandle>> acquire_adapter(SharedBleRuntime& runtime, Central& central);
 
-// The start-up task: acquires the adapter once; a failure puts the tray back to its neutral
-// state and is broadcast as "ble://error".
+// The start-up task: acquires the adapter once; a failure is kept in the runtime for pages that
+// load later, puts the tray back to its neutral state and is broadcast as "ble://error".
 asio::awaitable<void> initialise_adapter(BleServices services);
 
 }  // namespace vantrel::ble

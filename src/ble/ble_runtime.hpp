@@ -27,6 +27,12 @@ struct BleRuntime {
   std::optional<async::TaskHandle> notification_task;
   // The last decoded measurement of the current link.
   std::optional<HeartRateSample> latest_sample;
+  // The status last announced to the pages, so that a page loading later can be told what the
+  // link is doing (see link_status.hpp). A connection attempt takes its status back when it fails.
+  std::optional<ConnectionStatus> last_status;
+  // Why no adapter could be had at start, until one is found: "ble://error" is sent only once,
+  // maybe before any page listens, so a page that loads later hears it from here.
+  std::optional<std::string> adapter_error;
 };
 
 using SharedBleRuntime = async::Guarded<BleRuntime>;

@@ -192,7 +192,7 @@ public:
   virtual asio::awaitable<Result<Notifications>> notifications(
       const PeripheralHandle& peripheral) = 0;
 
-  // Takes the link down; completes once it is down.
+  // Takes the link down; completes once it is down. A link already down counts as done.
   virtual asio::awaitable<Result<Done>> disconnect(const PeripheralHandle& peripheral) = 0;
 
   // Reads the characteristic's value from the peripheral.

@@ -16,9 +16,16 @@ std::int16_t signal_rank(const DeviceSummary& device) {
   return device.rssi.value_or(std::numeric_limits<std::int16_t>::min());
 }
 
-bool replaces(const DeviceSummary& newer, const DeviceSummary& retained) {
-  const bool stronger = newer.rssi && signal_rank(retained) < *newer.rssi;
-  return stronger || retained.last_seen_ms < newer.last_seen_ms;
+// Which of two same-named entries is listed, whatever order they come in: the stronger signal,
+// on equal signals the later sighting, and on a full tie the smaller id.
+bool replaces(const DeviceSummary& candidate, const DeviceSummary& retained) {
+  if (signal_rank(candidate) != signal_rank(retained)) {
+    return signal_rank(candidate) > signal_rank(retained);
+  }
+  if (candidate.last_seen_ms != retained.last_seen_ms) {
+    return candidate.last_seen_ms > retained.last_seen_ms;
+  }
+  return candidate.id < retained.id;
 }
 
 }  // namespace

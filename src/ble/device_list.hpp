@@ -30,8 +30,9 @@ asio::awaitable<Result<PeripheralHandle>> find_peripheral(Central& central,
 // all nameless entries.
 std::string merge_key(const DeviceSummary& device);
 
-// One entry per merge key: the strongest signal wins, or else the most recent sighting. The
-// order of the result is not fixed.
+// One entry per merge key: the strongest signal wins, on equal signals the most recent
+// sighting, on a full tie the smaller id, so the input order never matters. The order of the
+// result is not fixed.
 std::vector<DeviceSummary> merge_by_name(const std::vector<DeviceSummary>& devices);
 
 // Strongest signal first, unknown signals last; equal signals keep their order.

@@ -62,6 +62,7 @@ asio::awaitable<void> end_link(const BleServices& services, const PeripheralHand
                                const std::string& device_id, const char* reason) {
   const auto connected = co_await services.central->is_connected(peripheral);
   if (connected && *connected) (void)co_await services.central->disconnect(peripheral);
+  const ConnectionStatus ended{connection_state::disconnected, device_id, reason};
   {
     const auto state = co_await services.runtime->lock();
     // A newer link, or none, owns the runtime now: leave it alone.
@@ -71,9 +72,10 @@ asio::awaitable<void> end_link(const BleServices& services, const PeripheralHand
     state->latest_sample.reset();
     // This very task: let go of its handle without stopping it.
     state->notification_task.reset();
+    state->last_status = ended;
   }
   services.tray.reset_tray_heart_rate();
-  announce(services.events, {connection_state::disconnected, device_id, reason});
+  announce(services.events, ended);
 }
 
 // Serves the link until it ends by itself, and says why it ended.

@@ -5,6 +5,7 @@
 #include "ble/adapter.hpp"
 #include "ble/ble_events.hpp"
 #include "ble/device_list.hpp"
+#include "ble/link_status.hpp"
 #include "ble/scan_watcher.hpp"
 
 namespace vantrel::ble {
@@ -28,8 +29,7 @@ asio::awaitable<Result<std::vector<DeviceSummary>>> start_scan(BleServices servi
     stop_watcher(*state);
     state->devices.clear();
   }
-  announce(services.events,
-           {connection_state::scanning, std::nullopt, "正在扫描 Heart Rate Service"});
+  co_await announce_status(services, scanning_status());
   const auto started = co_await services.central->start_scan(*adapter, ScanFilter{});
   if (!started) co_return Error{"启动扫描失败: " + started.error().message};
 

@@ -126,6 +126,13 @@ Result<bool> FloatingWindows::set_floating_window_visible(bool visible) {
   return visible;
 }
 
+bool FloatingWindows::is_floating_window_visible() const {
+  const shell::Window* window = shell_.find_window(floating_window_kind().label);
+  if (window == nullptr) return false;
+  const auto shown = window->is_visible();
+  return shown && *shown;
+}
+
 Result<bool> FloatingWindows::set_floating_settings_window_visible(bool visible) {
   const auto kind = floating_settings_window_kind();
   log(kind, std::string{"set visible: "} + text_of(visible));

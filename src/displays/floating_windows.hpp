@@ -27,6 +27,8 @@ public:
   Result<Done> create_floating_settings_window(bool visible);
   Result<bool> set_floating_window_visible(bool visible);
   Result<bool> set_floating_settings_window_visible(bool visible);
+  // Whether the floating card is shown now; a closed window, or one that cannot say, is not.
+  bool is_floating_window_visible() const;
 
 private:
   Result<shell::Window*> build(FloatingWindowKind kind, bool visible, const char* failure_prefix);

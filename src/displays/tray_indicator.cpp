@@ -51,4 +51,9 @@ Result<bool> TrayIndicator::set_tray_heart_rate_visible(bool visible) {
   return visible;
 }
 
+bool TrayIndicator::is_tray_heart_rate_visible() const {
+  const shell::TrayIcon* icon = find_tray();
+  return icon != nullptr && icon->is_visible();
+}
+
 }  // namespace vantrel::displays

@@ -29,6 +29,8 @@ public:
 
   // Shows or hides the tray icon and announces it; the result is the visibility now in force.
   Result<bool> set_tray_heart_rate_visible(bool visible);
+  // Whether the tray icon is shown now; without a tray icon it is not.
+  bool is_tray_heart_rate_visible() const;
 
 private:
   shell::TrayIcon* find_tray() const;

@@ -10,11 +10,11 @@
 
 namespace vantrel::package {
 
-shell::AppConfig packaged_app_config() {
+shell::AppConfig packaged_app_config(MainWindowAtStart main_window) {
   return shell::AppConfig{
       .application_id = std::string{application_id},
       .product_name = std::string{product_name},
-      .windows = {main_window_spec()},
+      .windows = {main_window_spec(main_window)},
       .default_window_icon = default_window_icon(),
       .serve_asset = [](std::string_view path) -> std::optional<shell::ServedAsset> {
         const auto* asset = find_asset(embedded_assets(), path);

@@ -3,7 +3,8 @@
 
 namespace vantrel::package {
 
-shell::WindowSpec main_window_spec() {
+shell::WindowSpec main_window_spec(MainWindowAtStart at_start) {
+  const bool shown = at_start == MainWindowAtStart::shown;
   return shell::WindowSpec{
       .label = std::string{window_label::main},
       .url = "index.html",
@@ -17,8 +18,8 @@ shell::WindowSpec main_window_spec() {
       .transparent = false,
       .always_on_top = false,
       .skip_taskbar = false,
-      .visible = true,
-      .focused = true,
+      .visible = shown,
+      .focused = shown,
       .file_drop = true,
   };
 }

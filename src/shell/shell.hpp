@@ -26,6 +26,9 @@ public:
   virtual void set_menu_handler(std::function<void(const std::string& item_id)> handler) = 0;
   virtual void set_setup_hook(std::function<Result<Done>()> hook) = 0;
   virtual void set_page_message_handler(std::function<void(PageMessage, Reply)> handler) = 0;
+  // The page process behind a window ended (it crashed or was killed) and left the window blank;
+  // the handler receives the window's label.
+  virtual void set_page_ended_handler(std::function<void(const std::string& label)> handler) = 0;
   virtual Result<Done> build(AppConfig config) = 0;
   // Runs the event loop; returns the process exit status once the last window is gone or the
   // process was asked to end.

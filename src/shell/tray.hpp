@@ -33,6 +33,9 @@ public:
   virtual Result<Done> set_tooltip(const std::string& tooltip) = 0;
   virtual Result<Done> set_icon(const RgbaImage& icon) = 0;
   virtual Result<Done> set_visible(bool visible) = 0;
+  // Whether the icon is offered to the desktop now: false once hidden, and false for an icon
+  // that cannot be shown anywhere.
+  virtual bool is_visible() const = 0;
 };
 
 }  // namespace vantrel::shell

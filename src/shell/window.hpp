@@ -61,6 +61,8 @@ public:
   virtual Result<Done> set_focus() = 0;
   virtual Result<Done> start_dragging() = 0;
   virtual Result<Done> evaluate_script(std::string_view script) = 0;
+  // Loads the window's page again from the packaged assets, as when the window was built.
+  virtual Result<Done> reload() = 0;
 };
 
 }  // namespace vantrel::shell

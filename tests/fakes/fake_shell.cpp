@@ -82,7 +82,7 @@ std::optional<shell::RgbaImage> FakeTrayIcon::icon() const {
   return icon_;
 }
 
-bool FakeTrayIcon::visible() const {
+bool FakeTrayIcon::is_visible() const {
   std::lock_guard lock(mutex_);
   return visible_;
 }
@@ -188,6 +188,8 @@ Result<Done> FakeWindow::evaluate_script(std::string_view script) {
   return outcome;
 }
 
+Result<Done> FakeWindow::reload() { return record("reload"); }
+
 // --- shell ---
 
 Result<Done> FakeShell::scripted_outcome(std::string_view operation) const {
@@ -204,6 +206,10 @@ void FakeShell::set_setup_hook(std::function<Result<Done>()> hook) { setup_hook 
 void FakeShell::set_page_message_handler(
     std::function<void(shell::PageMessage, Reply)> handler) {
   page_message_handler = std::move(handler);
+}
+
+void FakeShell::set_page_ended_handler(std::function<void(const std::string& label)> handler) {
+  page_ended_handler = std::move(handler);
 }
 
 Result<Done> FakeShell::build(shell::AppConfig config) {
@@ -278,6 +284,10 @@ void FakeShell::close_window(std::string_view label) {
 
 void FakeShell::click_menu_item(const std::string& item_id) {
   if (menu_handler) menu_handler(item_id);
+}
+
+void FakeShell::end_page_process(const std::string& label) {
+  if (page_ended_handler) page_ended_handler(label);
 }
 
 FakeWindow* FakeShell::window(std::string_view label) {

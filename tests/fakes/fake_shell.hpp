@@ -35,6 +35,7 @@ public:
   Result<Done> set_tooltip(const std::string& tooltip) override;
   Result<Done> set_icon(const shell::RgbaImage& icon) override;
   Result<Done> set_visible(bool visible) override;
+  bool is_visible() const override;
 
   // Operations: "set_title", "set_tooltip", "set_icon", "set_visible".
   void fail(std::string_view operation, std::string message);
@@ -43,7 +44,6 @@ public:
   std::string title() const;
   std::string tooltip() const;
   std::optional<shell::RgbaImage> icon() const;
-  bool visible() const;
   // Every call in order, by operation name, failed ones included.
   std::vector<std::string> calls() const;
   // Every image handed to set_icon, failed calls included.
@@ -103,6 +103,7 @@ public:
   Result<Done> set_focus() override;
   Result<Done> start_dragging() override;
   Result<Done> evaluate_script(std::string_view script) override;
+  Result<Done> reload() override;
 
   // Operations are named as the methods are ("show", "outer_size", ...).
   void fail(std::string_view operation, std::string message) { failures_.fail(operation, message); }
@@ -129,6 +130,7 @@ public:
   void set_setup_hook(std::function<Result<Done>()> hook) override;
   void set_page_message_handler(
       std::function<void(shell::PageMessage, Reply)> handler) override;
+  void set_page_ended_handler(std::function<void(const std::string& label)> handler) override;
   Result<Done> build(shell::AppConfig config) override;
   // Builds the configured windows, then runs the setup hook: 0 on success, 1 when it failed.
   int run() override;
@@ -150,6 +152,8 @@ public:
   void close_window(std::string_view label);
   // The menu handler, as a click on the item would run it.
   void click_menu_item(const std::string& item_id);
+  // The page-ended handler, as the end of the window's page process would run it.
+  void end_page_process(const std::string& label);
 
   // Typed access for checks; null when there is none.
   FakeWindow* window(std::string_view label);
@@ -160,6 +164,7 @@ public:
   std::function<void(const std::string&)> menu_handler;
   std::function<Result<Done>()> setup_hook;
   std::function<void(shell::PageMessage, Reply)> page_message_handler;
+  std::function<void(const std::string&)> page_ended_handler;
   std::optional<shell::AppConfig> built_config;
   std::optional<Error> setup_error;
   std::vector<std::optional<std::string>> themes_set;

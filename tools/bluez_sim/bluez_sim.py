@@ -56,12 +56,12 @@ def main():
     control_name = dbus.service.BusName(CONTROL_NAME, bus, do_not_queue=True)
     print("bluez-sim ready", flush=True)
     loop.run()
-    return 0
+    # Ends here, with the names still held: the bus drops them with the connection, and
+    # releasing them one by one as main's objects go (or at interpreter exit) only fails noisily
+    # when the bus has gone first.
+    sys.stdout.flush()
+    os._exit(0)
 
 
 if __name__ == "__main__":
-    status = main()
-    # The bus drops our names with the connection; releasing them one by one at interpreter exit
-    # only fails noisily when the bus has gone first.
-    sys.stdout.flush()
-    os._exit(status)
+    main()

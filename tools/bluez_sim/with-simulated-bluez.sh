@@ -12,8 +12,12 @@ bus_dir="$(mktemp -d -t vantrel-bluez-XXXXXX)"
 read -r -d '' address pid < <(dbus-daemon --session --address="unix:dir=$bus_dir" --fork \
   --print-address=1 --print-pid=1 && printf '\0') || true
 simulator=""
+# The simulator leaves the bus before the bus ends, as a service leaves a real one.
 cleanup() {
-  [ -n "$simulator" ] && kill "$simulator" 2>/dev/null || true
+  if [ -n "$simulator" ]; then
+    kill "$simulator" 2>/dev/null || true
+    wait "$simulator" 2>/dev/null || true
+  fi
   kill "$pid" 2>/dev/null || true
   rm -rf "$bus_dir"
 }

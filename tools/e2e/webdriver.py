@@ -102,11 +102,24 @@ class Session:
     def navigate(self, url):
         self._request("POST", f"/session/{self.id}/url", {"url": url})
 
-    def wait_for_page(self):
-        """Waits until the current page has loaded and has its bridge; returns its address."""
-        return self.run("const done = arguments[0]; const wait = () =>"
-                        " document.readyState === 'complete' && window.__VANTREL_IPC__"
-                        " ? done(location.href) : setTimeout(wait, 50); wait();")
+    def refresh(self):
+        """Reloads the current page, as the browser's own Reload would."""
+        self._request("POST", f"/session/{self.id}/refresh", {})
+
+    def wait_for_page(self, timeout=30):
+        """Waits until the current page has loaded and has its bridge; returns its address. A
+        page that is replaced while the script waits (the first load committing just after the
+        session started, or a reload) ends the script with an unknown error: it is asked again."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                return self.run("const done = arguments[0]; const wait = () =>"
+                                " document.readyState === 'complete' && window.__VANTREL_IPC__"
+                                " ? done(location.href) : setTimeout(wait, 50); wait();")
+            except WebDriverError as failure:
+                if '"unknown error"' not in str(failure) or time.monotonic() > deadline:
+                    raise
+                time.sleep(0.2)
 
     def current_window(self):
         """The handle of the window that scripts and clicks go to."""

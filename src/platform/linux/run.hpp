@@ -2,7 +2,8 @@
 
 namespace vantrel {
 
-// The application on this platform: its adapters handed to the portable start-up.
-int run();
+// The application on this platform: its command line answered, then its adapters handed to the
+// portable start-up. Returns the process exit status.
+int run(int argc, char** argv);
 
 }  // namespace vantrel

@@ -1,16 +1,32 @@
 #include "platform/linux/run.hpp"
 
+#include <iostream>
+#include <string_view>
+#include <vector>
+
 #include "app/startup.hpp"
+#include "launch/command_line.hpp"
 #include "package/packaged_app.hpp"
 #include "platform/linux/bluez/bluez_central.hpp"
 #include "platform/linux/gtk/gtk_shell.hpp"
+#include "platform/linux/tray/host_presence.hpp"
 #include "platform/linux/tray/status_notifier_tray.hpp"
 
 namespace vantrel {
 
-int run() {
+int run(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const auto request = launch::parse_command_line(arguments);
+  if (auto answered = launch::answer_without_display(request, std::cout, std::cerr)) {
+    return *answered;
+  }
+  const bool tray_host = request.hidden && platform::linux_tray::status_notifier_host_present();
+  const auto main_window = launch::shows_main_window(request, tray_host)
+                               ? package::MainWindowAtStart::shown
+                               : package::MainWindowAtStart::hidden;
+
   platform::GtkShell shell{&platform::linux_tray::create_status_notifier_tray};
-  return app::run_application(shell, package::packaged_app_config(),
+  return app::run_application(shell, package::packaged_app_config(main_window),
                               std::make_shared<platform::BluezCentral>());
 }
 

@@ -128,6 +128,16 @@ TEST_F(BluezCentralLink, ADroppedLinkIsADisconnectionNotAnEndedStreamAndCanBeMad
   EXPECT_TRUE(next_matching(again, [](const auto&) { return true; }));
 }
 
+TEST_F(BluezCentralLink, DisconnectingALinkBluezSaysIsNotConnectedCountsAsDone) {
+  discover({strap_address});
+  link(strap);
+  bluez_->fail_next("Disconnect", "org.bluez.Error.NotConnected", "Not Connected");
+  expect_ok(run(central_->disconnect(strap)));
+  // Any other refusal is still a failure.
+  bluez_->fail_next("Disconnect", "org.bluez.Error.Failed", "busy");
+  EXPECT_EQ(expect_error(run(central_->disconnect(strap))), "org.bluez.Error.Failed: busy");
+}
+
 TEST_F(BluezCentralLink, NotificationsEndedByThePeripheralEndTheStreamWhileTheLinkStays) {
   auto notifications = subscribed_strap();
   bluez_->end_notifications(strap_text);

@@ -259,8 +259,9 @@ TEST_F(SniTray, TheMenuLayoutAnswersEveryRecursionDepth) {
   }
 }
 
-// A session without a bus: the tray accepts every change and the application goes on.
-TEST(SniTrayWithoutSessionBus, WorksTowardsTheApplication) {
+// A session without a bus: the tray takes its look and the application goes on, but the icon
+// shows nowhere, so showing or hiding it fails and it never counts as visible.
+TEST(SniTrayWithoutSessionBus, WorksTowardsTheApplicationButCannotBeShown) {
   const std::string bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vantrel-test-bus", 1);
   auto tray = platform::linux_tray::create_status_notifier_tray(
@@ -270,7 +271,13 @@ TEST(SniTrayWithoutSessionBus, WorksTowardsTheApplication) {
   EXPECT_TRUE((*tray)->set_title("♥ 72").ok());
   EXPECT_TRUE((*tray)->set_tooltip("心率 72 bpm").ok());
   EXPECT_TRUE((*tray)->set_icon(displays::render_tray_icon(72)).ok());
-  EXPECT_TRUE((*tray)->set_visible(false).ok());
+  EXPECT_FALSE((*tray)->is_visible());
+  for (const bool visible : {true, false}) {
+    const auto shown = (*tray)->set_visible(visible);
+    ASSERT_FALSE(shown.ok());
+    EXPECT_EQ(shown.error().message.rfind("no session bus for the tray: ", 0), 0u)
+        << shown.error().message;
+  }
 }
 
 // A session bus that ends under a running tray (the session is closing) silences the tray; the

@@ -1,4 +1,5 @@
 #include "ble/adapter.hpp"
+#include "ble/link_status.hpp"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,15 @@ TEST_F(AdapterTest, InitialisationWithoutAnAdapterResetsTheTrayThenReportsOnce) 
       (std::vector<testing::RecordingEventSink::Event>{{"ble://error", "\"未找到蓝牙适配器\""}}));
   // The table still answers.
   EXPECT_TRUE(run(list_devices(*runtime_, *central_)).empty());
+}
+
+TEST_F(AdapterTest, AFailureAtStartIsKeptForPagesThatLoadLaterUntilAnAdapterIsFound) {
+  central_->set_adapters({});
+  run(initialise_adapter(services()));
+  EXPECT_EQ(run(read_link_report(*runtime_)).adapter_error, "未找到蓝牙适配器");
+  central_->set_adapters({{"hci0"}});
+  ASSERT_TRUE(acquire().ok());
+  EXPECT_EQ(run(read_link_report(*runtime_)).adapter_error, std::nullopt);
 }
 
 TEST_F(AdapterTest, InitialisationReportsAStackFailureWithItsText) {

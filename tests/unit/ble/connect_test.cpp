@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "ble/link_commands.hpp"
 #include "ble/scan_commands.hpp"
 #include "unit/ble/ble_fixture.hpp"
@@ -129,6 +132,66 @@ TEST_F(ConnectTest, EachFailingStepFailsWithItsOwnText) {
     EXPECT_EQ(central_->open_notification_streams(test_address(1)), 0);
   }
   EXPECT_TRUE(events_.payloads_of("ble://connection-state").size() > 0);
+}
+
+TEST_F(ConnectTest, AStepFailingAfterTheLinkCameUpTakesTheLinkDownBeforeAnswering) {
+  struct Case {
+    Operation operation;
+    std::string text;
+  };
+  const std::vector<Case> cases{
+      {Operation::discover_services, "发现服务失败: boom"},
+      {Operation::characteristics, "未找到 Heart Rate Measurement 通知特征 0x2A37"},
+      {Operation::subscribe, "订阅心率通知失败: boom"},
+      {Operation::notifications, "创建通知流失败: boom"},
+      {Operation::adapter_events, "监听连接事件失败: boom"},
+  };
+  // The request to disconnect may fail too: the answer is still the step's own failure.
+  central_->fail(Operation::disconnect, "busy");
+  for (const auto& c : cases) {
+    central_->set_connected(test_address(1), false);
+    const auto asked = central_->calls(Operation::disconnect);
+    central_->fail(c.operation, "boom");
+    EXPECT_EQ(connect().error().message, c.text);
+    central_->succeed(c.operation);
+    EXPECT_EQ(central_->calls(Operation::disconnect), asked + 1) << c.text;
+  }
+  central_->succeed(Operation::disconnect);
+  central_->fail(Operation::subscribe, "boom");
+  ASSERT_FALSE(connect().ok());
+  EXPECT_FALSE(central_->connected(test_address(1)));
+}
+
+TEST_F(ConnectTest, ALinkThatNeverCameUpIsNotAskedToDisconnect) {
+  central_->fail(Operation::connect, "out of range");
+  ASSERT_FALSE(connect().ok());
+  EXPECT_EQ(central_->calls(Operation::disconnect), 0);
+}
+
+TEST_F(ConnectTest, AFailedAttemptOnThePeripheralAlreadyLinkedLeavesThatLinkUp) {
+  link(test_address(1));
+  central_->fail(Operation::discover_services, "boom");
+  ASSERT_FALSE(connect().ok());
+  EXPECT_EQ(central_->calls(Operation::disconnect), 0);
+  EXPECT_TRUE(central_->connected(test_address(1)));
+  EXPECT_EQ(snapshot().connected_device_id, sensor_id);
+}
+
+TEST_F(ConnectTest, TheScanWatcherIsStoppedBeforeScanningIsAskedToStop) {
+  ASSERT_TRUE(run(start_scan(services())).ok());
+  const auto watcher = snapshot().scan_task;
+  // While the stack takes its time to stop scanning, a watcher still running would start
+  // scanning again after the stop at its next re-scan.
+  central_->hold(Operation::stop_scan);
+  auto connecting = std::async(std::launch::async, [this] { return connect(); });
+  ASSERT_TRUE(eventually([&] { return central_->waiting(Operation::stop_scan) > 0; }));
+  EXPECT_TRUE(eventually([&] { return watcher->finished(); }));
+  const auto scans_started = central_->calls(Operation::start_scan);
+  central_->release(Operation::stop_scan);
+  ASSERT_TRUE(connecting.get().ok());
+  std::this_thread::sleep_for(2 * timings_.rescan_period);
+  EXPECT_FALSE(central_->scanning());
+  EXPECT_EQ(central_->calls(Operation::start_scan), scans_started);
 }
 
 TEST_F(ConnectTest, AFailedStopOfTheScanIsIgnored) {

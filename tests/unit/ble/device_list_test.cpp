@@ -21,36 +21,41 @@ std::vector<std::string> ids(std::vector<DeviceSummary> devices) {
   return found;
 }
 
-TEST(MergeByNameTest, KeepsOneEntryPerNameTheStrongestOrElseTheLatest) {
+TEST(MergeByNameTest, KeepsOneEntryPerNameTheStrongestOrElseTheLatestInEitherOrder) {
   struct Case {
     const char* what;
-    std::vector<DeviceSummary> devices;
-    std::vector<std::string> kept;
+    DeviceSummary first;
+    DeviceSummary second;
+    std::string kept;
   };
   const std::vector<Case> cases{
       {"names differing in case and blanks merge; the stronger signal wins",
-       {entry("A", "Polar H10", -70, 5), entry("B", "  polar h10 ", -50, 1)},
-       {"B"}},
-      {"a weaker newcomer that was seen later still wins",
-       {entry("A", "Band", -40, 1), entry("B", "Band", -80, 2)},
-       {"B"}},
-      {"a weaker newcomer seen earlier is dropped",
-       {entry("A", "Band", -40, 2), entry("B", "Band", -80, 1)},
-       {"A"}},
-      {"a newcomer without signal wins only by being newer",
-       {entry("A", "Band", std::nullopt, 3), entry("B", "Band", std::nullopt, 3)},
-       {"A"}},
-      {"any signal beats an unknown one",
-       {entry("A", "Band", std::nullopt, 3), entry("B", "Band", -100, 1)},
-       {"B"}},
-      {"all nameless entries share one key, empty and blank names included",
-       {entry("A", std::nullopt, -90, 1), entry("B", "", -60, 1), entry("C", " \t", -70, 1)},
-       {"B"}},
-      {"different names stay apart",
-       {entry("A", "One", -90, 1), entry("B", "Two", -60, 1)},
-       {"A", "B"}},
+       entry("A", "Polar H10", -70, 5), entry("B", "  polar h10 ", -50, 1), "B"},
+      {"a stronger signal wins over a later sighting",
+       entry("A", "Band", -40, 1), entry("B", "Band", -80, 2), "A"},
+      {"on equal signals the later sighting wins",
+       entry("A", "Band", -60, 1), entry("B", "Band", -60, 2), "B"},
+      {"without signals the later sighting wins",
+       entry("A", "Band", std::nullopt, 3), entry("B", "Band", std::nullopt, 4), "B"},
+      {"any signal beats an unknown one, however recent",
+       entry("A", "Band", std::nullopt, 3), entry("B", "Band", -100, 1), "B"},
+      {"entries alike in signal and sighting keep the smaller id",
+       entry("A", "Band", -60, 1), entry("B", "Band", -60, 1), "A"},
+      {"all nameless entries share one key, empty names included",
+       entry("A", std::nullopt, -90, 1), entry("B", "", -60, 1), "B"},
+      {"a blank name is no name",
+       entry("A", " \t", -70, 1), entry("B", std::nullopt, -80, 5), "A"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ids(merge_by_name(c.devices)), c.kept) << c.what;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ids(merge_by_name({c.first, c.second})), std::vector{c.kept}) << c.what;
+    EXPECT_EQ(ids(merge_by_name({c.second, c.first})), std::vector{c.kept})
+        << c.what << ", given in the other order";
+  }
+}
+
+TEST(MergeByNameTest, KeepsDifferentNamesApart) {
+  EXPECT_EQ(ids(merge_by_name({entry("A", "One", -90, 1), entry("B", "Two", -60, 1)})),
+            (std::vector<std::string>{"A", "B"}));
 }
 
 TEST(SortBySignalTest, PutsTheStrongestFirstAndUnknownSignalsLast) {

@@ -58,24 +58,23 @@ TEST_F(DisconnectTest, APeripheralAlreadyDownOrUnanswerableIsNotAskedToDisconnec
   EXPECT_EQ(central_->calls(Operation::disconnect), 0);
 }
 
-TEST_F(DisconnectTest, AFailedDisconnectKeepsTheIdAndSampleAndSaysNothing) {
+TEST_F(DisconnectTest, AFailedDisconnectStillEndsTheLinkForTheDisplaysAndAnswersTheError) {
   const auto sensor = add_sensor(1);
   link(sensor);
   central_->notify(sensor, gatt::heart_rate_measurement, {0x00, 0x48});
   // The sample is stored first and announced after: wait for both.
   ASSERT_TRUE(eventually([&] { return payloads(event_name::heart_rate).size() == 1; }));
   ASSERT_TRUE(snapshot().latest_sample.has_value());
-  const auto announced = events_.events().size();
   central_->fail(Operation::disconnect, "refused");
 
   EXPECT_EQ(disconnect().error().message, "断开连接失败: refused");
   const auto state = snapshot();
-  EXPECT_FALSE(state.connected_peripheral);
-  EXPECT_FALSE(state.notification_task);
-  EXPECT_EQ(state.connected_device_id, "00:00:00:00:00:01");
-  EXPECT_TRUE(state.latest_sample);
-  EXPECT_EQ(events_.events().size(), announced);
-  EXPECT_TRUE(tray_.calls().empty() || tray_.calls().back() != "reset");
+  EXPECT_FALSE(state.connected_peripheral || state.notification_task ||
+               state.connected_device_id || state.latest_sample);
+  EXPECT_EQ(run(get_latest_heart_rate(services())), std::nullopt);
+  EXPECT_EQ(tray_.calls().back(), "reset");
+  // Every page hears that no value follows, with no device id: no reconnection starts.
+  EXPECT_EQ(statuses().back(), manual);
 }
 
 TEST_F(DisconnectTest, LeavesScanningAndTheDeviceTableAlone) {

@@ -136,7 +136,7 @@ TEST_F(TrayUpdates, AFailedImageStillCountsAsDrawnForThatValue) {
 TEST_F(TrayUpdates, AHiddenTrayKeepsFollowingTheValue) {
   ASSERT_TRUE(indicator.set_tray_heart_rate_visible(false).ok());
   indicator.update_tray_heart_rate(101);
-  EXPECT_FALSE(tray->visible());
+  EXPECT_FALSE(tray->is_visible());
   EXPECT_EQ(tray->title(), "♥ 101");
   EXPECT_EQ(tray->icon(), render_tray_icon(101));
 }
@@ -168,12 +168,12 @@ TEST_F(TrayVisibility, HidingAndShowingAnswerTheRequestAndAnnounceIt) {
   const auto hidden = indicator.set_tray_heart_rate_visible(false);
   ASSERT_TRUE(hidden.ok());
   EXPECT_FALSE(*hidden);
-  EXPECT_FALSE(tray->visible());
+  EXPECT_FALSE(tray->is_visible());
 
   const auto shown = indicator.set_tray_heart_rate_visible(true);
   ASSERT_TRUE(shown.ok());
   EXPECT_TRUE(*shown);
-  EXPECT_TRUE(tray->visible());
+  EXPECT_TRUE(tray->is_visible());
 
   EXPECT_EQ(shell.events.payloads_of("tray://visibility"), (Strings{"false", "true"}));
 }

@@ -55,14 +55,14 @@ TEST_F(TrayMenu, ShowMainDoesNothingOnceTheMainWindowIsClosed) {
 
 TEST_F(TrayMenu, HideHeartRateHidesTheTrayAndAnnouncesIt) {
   shell.click_menu_item("tray-hide-heart-rate");
-  EXPECT_FALSE(shell.tray("heart-rate-status")->visible());
+  EXPECT_FALSE(shell.tray("heart-rate-status")->is_visible());
   EXPECT_EQ(shell.events.payloads_of("tray://visibility"), (Strings{"false"}));
 }
 
 TEST_F(TrayMenu, HideHeartRateThatFailsAnnouncesNothing) {
   shell.tray("heart-rate-status")->fail("set_visible", "refused");
   shell.click_menu_item("tray-hide-heart-rate");
-  EXPECT_TRUE(shell.tray("heart-rate-status")->visible());
+  EXPECT_TRUE(shell.tray("heart-rate-status")->is_visible());
   EXPECT_TRUE(shell.events.events().empty());
 }
 

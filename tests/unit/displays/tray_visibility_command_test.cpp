@@ -38,7 +38,7 @@ TEST_F(TrayVisibleCommand, AnswersTheVisibilityNowInForce) {
   const auto hidden = invoke(command, {{"visible", false}});
   ASSERT_TRUE(hidden.ok());
   EXPECT_EQ(*hidden, Json(false));
-  EXPECT_FALSE(shell.tray("heart-rate-status")->visible());
+  EXPECT_FALSE(shell.tray("heart-rate-status")->is_visible());
 
   const auto shown = invoke(command, {{"visible", true}, {"unused", 1}});
   ASSERT_TRUE(shown.ok());

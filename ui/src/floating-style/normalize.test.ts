@@ -111,6 +111,31 @@ describe('repairing a style record', () => {
 });
 
 describe('the mini template', () => {
+  it.each([
+    ['template', 'mini'],
+    ['fontSize', 30],
+    ['fontWeight', 850],
+    ['radius', 23],
+    ['backgroundWidth', 138],
+    ['backgroundHeight', 46],
+    ['backgroundStart', '#ff2d3f'],
+    ['backgroundEnd', '#b9182b'],
+    ['backgroundMode', 'gradient'],
+    ['backgroundOpacity', 100],
+    ['textColor', '#ffffff'],
+    ['iconStyle', 'heart'],
+    ['iconSize', 30],
+    ['iconColor', '#ffffff'],
+    ['bpmColor', '#ffffff'],
+    ['unitSize', 13],
+    ['unitColor', '#ffffff'],
+    ['showStatus', false],
+    ['showHeartRate', true],
+    ['showUnit', false],
+  ])('has %s %j', (field, value) => {
+    expect(FLOATING_TEMPLATES.mini[field as keyof typeof FLOATING_TEMPLATES.mini]).toBe(value);
+  });
+
   it('differs from the standard record in exactly its ten fields', () => {
     const differing = Object.keys(DEFAULT_FLOATING_STYLE).filter(
       (key) =>
@@ -129,5 +154,9 @@ describe('the mini template', () => {
       'showStatus',
       'showUnit',
     ]);
+  });
+
+  it('has no field beyond those', () => {
+    expect(Object.keys(FLOATING_TEMPLATES.mini)).toHaveLength(20);
   });
 });

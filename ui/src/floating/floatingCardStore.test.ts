@@ -30,8 +30,22 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
+/** What "get_native_state" answers when this sample is the latest (null: none yet). */
+const nativeState = (latest: HeartRateSample | null) => ({
+  connection: null,
+  tray_visible: true,
+  floating_visible: true,
+  latest_sample: latest,
+  adapter_error: null,
+});
+
 async function followingStore(latest: () => Promise<unknown> = async () => null) {
-  fake = installFakeBridge().answer('get_latest_heart_rate', latest);
+  fake = installFakeBridge().answer('get_native_state', async () => {
+    const answer = await latest();
+    return answer === null || (typeof answer === 'object' && 'bpm' in answer)
+      ? nativeState(answer as HeartRateSample | null)
+      : answer;
+  });
   const store = new FloatingCardStore();
   stopFollowing = store.follow();
   await settle();
@@ -42,7 +56,7 @@ describe('the floating card at start', () => {
   it('waits with no value when no measurement came yet', async () => {
     const store = await followingStore();
     expect(store.getSnapshot()).toMatchObject({ sample: null, live: false });
-    expect(fake.invocations).toEqual([{ command: 'get_latest_heart_rate', args: {} }]);
+    expect(fake.invocations).toEqual([{ command: 'get_native_state', args: {} }]);
     expect(fake.debugLines).toContain('FloatingWindow latest sample {"hasSample":false}');
   });
 
@@ -60,13 +74,21 @@ describe('the floating card at start', () => {
     );
   });
 
-  it('lets the latest-sample answer replace a value that an event brought meanwhile', async () => {
+  it.each([
+    ['a measurement', EVENTS.heartRate, sample(90), { sample: sample(90), live: true }],
+    [
+      'a connection state',
+      EVENTS.connectionState,
+      { state: 'Disconnected', device_id: 'X', message: null },
+      { sample: null, live: false },
+    ],
+  ])('drops its first answer when %s came after it was asked', async (_, event, payload, shown) => {
     const answer = deferred<HeartRateSample | null>();
     const store = await followingStore(() => answer.promise);
-    fake.send(EVENTS.heartRate, sample(90));
-    answer.resolve(null);
+    fake.send(event, payload);
+    answer.resolve(sample(70));
     await settle();
-    expect(store.getSnapshot()).toMatchObject({ sample: null, live: false });
+    expect(store.getSnapshot()).toMatchObject(shown);
   });
 
   it('fails the latest-sample call without a bridge and follows nothing', async () => {
@@ -127,9 +149,21 @@ describe('the floating card following events', () => {
     expect(store.getSnapshot()).toMatchObject({ sample: sample(70), live: true });
   });
 
-  it('reads a latest-sample answer of another shape as no sample', async () => {
-    const store = await followingStore(async () => ({ bpm: '70' }));
+  it.each([
+    ['a heart rate without a number', EVENTS.heartRate, { bpm: '70', device_id: 'X' }],
+    ['a connection state of text', EVENTS.connectionState, 'Disconnected'],
+  ])('says which event it dropped after %s', async (_, event, payload) => {
+    await followingStore(async () => sample(70));
+    fake.send(event, payload);
+    expect(fake.debugLines).toContain(`ignored malformed event ${JSON.stringify({ event })}`);
+  });
+
+  it('reads a native state of another shape as a failure and keeps waiting', async () => {
+    const store = await followingStore(async () => ({ latest_sample: { bpm: '70' } }));
     expect(store.getSnapshot()).toMatchObject({ sample: null, live: false });
+    expect(fake.debugLines).toContain(
+      'FloatingWindow latest sample failed {"error":"命令返回格式不正确: get_native_state"}',
+    );
   });
 
   it('reloads the style when another window stores it', async () => {

@@ -1,8 +1,10 @@
 import { nativeBridge } from '../native/bridge';
-import { errorText, getLatestHeartRate } from '../native/commands';
+import { checked } from '../native/checkedCommand';
+import { listenChecked } from '../native/checkedEvents';
+import { errorText, getNativeState } from '../native/commands';
 import { debugLog } from '../native/debugLog';
-import { EVENTS, type HeartRateSample } from '../native/records';
-import { readConnectionStatus, readHeartRateSample } from '../native/payloads';
+import { EVENTS, type ConnectionStatus, type HeartRateSample } from '../native/records';
+import { readConnectionStatus, readHeartRateSample, readNativeState } from '../native/payloads';
 import type { FloatingStyle } from '../floating-style/floatingStyle';
 import { normalizeFloatingStyle } from '../floating-style/normalize';
 import { SnapshotStore } from '../store/snapshotStore';
@@ -22,6 +24,9 @@ const WAITING_STATES: ReadonlySet<string> = new Set(['Disconnected', 'Failed', '
  * settings window the style.
  */
 export class FloatingCardStore extends SnapshotStore<FloatingCardState> {
+  /** A link event came after the latest sample was asked for: the answer is older than it. */
+  private heardSinceAsking = false;
+
   constructor(style: FloatingStyle = loadFloatingStyle()) {
     super({ sample: null, live: false, style });
   }
@@ -32,8 +37,8 @@ export class FloatingCardStore extends SnapshotStore<FloatingCardState> {
     const bridge = nativeBridge();
     const unlisteners = bridge
       ? [
-          bridge.listen(EVENTS.heartRate, this.onHeartRate),
-          bridge.listen(EVENTS.connectionState, this.onConnectionState),
+          listenChecked(bridge, EVENTS.heartRate, readHeartRateSample, this.onHeartRate),
+          listenChecked(bridge, EVENTS.connectionState, readConnectionStatus, this.onConnection),
           bridge.listen(EVENTS.floatingSettings, this.onStyle),
         ]
       : [];
@@ -45,28 +50,27 @@ export class FloatingCardStore extends SnapshotStore<FloatingCardState> {
   };
 
   private async showLatestSample() {
+    this.heardSinceAsking = false;
     try {
-      const sample = readHeartRateSample(await getLatestHeartRate());
+      const native = await checked('get_native_state', getNativeState, readNativeState);
+      const sample = native.latest_sample;
       debugLog('FloatingWindow latest sample', { hasSample: sample !== null, bpm: sample?.bpm });
-      // The answer wins even over a value an event brought while it was on its way.
-      this.patch({ sample, live: sample !== null });
+      if (!this.heardSinceAsking) this.patch({ sample, live: sample !== null });
     } catch (failure) {
       debugLog('FloatingWindow latest sample failed', { error: errorText(failure) });
     }
   }
 
-  // A payload of another shape is no measurement: the card keeps what it shows.
-  private onHeartRate = (payload: unknown) => {
-    const sample = readHeartRateSample(payload);
-    if (!sample) return;
+  private onHeartRate = (sample: HeartRateSample) => {
+    this.heardSinceAsking = true;
     debugLog('FloatingWindow heart-rate event', { bpm: sample.bpm });
     this.patch({ sample, live: true });
   };
 
-  private onConnectionState = (payload: unknown) => {
-    const state = readConnectionStatus(payload)?.state;
+  private onConnection = ({ state }: ConnectionStatus) => {
+    this.heardSinceAsking = true;
     debugLog('FloatingWindow connection event', { state });
-    if (state !== undefined && WAITING_STATES.has(state)) this.patch({ sample: null, live: false });
+    if (WAITING_STATES.has(state)) this.patch({ sample: null, live: false });
   };
 
   // The settings page sends a repaired record; repairing again keeps a stray payload harmless.

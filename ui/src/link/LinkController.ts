@@ -1,7 +1,12 @@
-import { nativeBridge } from '../native/bridge';
+import { hasNativeBridge, nativeBridge } from '../native/bridge';
 import { errorText } from '../native/commands';
-import { readBoolean } from '../native/payloads';
-import type { ConnectionStatus, DeviceSummary, HeartRateSample } from '../native/records';
+import { debugLog } from '../native/debugLog';
+import type {
+  ConnectionStatus,
+  DeviceSummary,
+  HeartRateSample,
+  NativeState,
+} from '../native/records';
 import { SnapshotStore } from '../store/snapshotStore';
 import { linkCommands } from './linkCommands';
 import { followLinkEvents } from './linkEvents';
@@ -21,6 +26,7 @@ import {
   type LinkState,
 } from './linkState';
 import { refindDevice } from './refindDevice';
+import { restoredFields } from './restoredFields';
 import { sleep } from './sleep';
 
 export const RECONNECT_NOT_FOUND = 'Reconnect device not found';
@@ -36,6 +42,8 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   private reconnectGeneration = 0;
   private manualDisconnect = false;
   private reconnectTarget: DeviceSummary | null = null;
+  /** How often each field has changed, so that an answer can tell what came after its question. */
+  private readonly changes = new Map<keyof LinkState, number>();
 
   constructor() {
     super(withDerivedValues(initialLinkState()));
@@ -54,6 +62,46 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
     });
   };
 
+  /**
+   * Starts from what the native side holds now, so that a page that loads while the application
+   * runs (a reload, a restarted page process) shows the link, a running scan and the display
+   * switches as they are. Whatever an event or an action changed after the question keeps its
+   * newer value.
+   */
+  startFromNativeState = async () => {
+    if (!hasNativeBridge()) return;
+    const asked = new Map(this.changes);
+    let native: NativeState;
+    let devices: DeviceSummary[];
+    try {
+      native = await linkCommands.getNativeState();
+      devices = await linkCommands.getDevices().catch(() => []);
+    } catch (failure) {
+      debugLog('native state unavailable', { error: errorText(failure) });
+      return;
+    }
+    const unchanged = (...fields: (keyof LinkState)[]) =>
+      fields.every((field) => (this.changes.get(field) ?? 0) === (asked.get(field) ?? 0));
+    const restored = restoredFields(native, devices, unchanged);
+    this.apply(restored);
+    const shown = this.getSnapshot();
+    debugLog('link restored', {
+      state: shown.connection.state,
+      deviceId: shown.connection.device_id,
+      isTrayVisible: shown.isTrayVisible,
+      isFloatingVisible: shown.isFloatingVisible,
+    });
+    const status = restored.connection;
+    // The scan polls on by itself to its end, as if this page had started it.
+    if (status?.state === 'Scanning') void this.pollScan(++this.scanGeneration);
+    if (status?.state === 'Subscribed' && status.device_id) {
+      const linkedId = status.device_id;
+      const listed = devices.find((device) => device.id === linkedId);
+      this.reconnectTarget = listed ?? assumedDevice(linkedId);
+      await this.loadDeviceExtras(linkedId);
+    }
+  };
+
   setSelectedId = (deviceId: string) => this.apply({ selectedId: deviceId });
 
   startScan = async () => {
@@ -67,17 +115,11 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
     });
     try {
       this.showDeviceList(await linkCommands.startScan());
-      for (let poll = 0; poll < SCAN_POLLS; poll++) {
-        await sleep(SCAN_POLL_INTERVAL_MS);
-        if (generation !== this.scanGeneration) return;
-        this.showDeviceList(await linkCommands.getDevices());
-      }
-      if (generation !== this.scanGeneration) return;
-      await linkCommands.stopScan();
-      this.apply({ connection: connectionStatus('Idle', '扫描已完成。') });
     } catch (failure) {
       if (generation === this.scanGeneration) this.fail(failure);
+      return;
     }
+    await this.pollScan(generation);
   };
 
   stopScan = async () => {
@@ -145,12 +187,11 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   private async switchDisplay(
     field: 'isTrayVisible' | 'isFloatingVisible',
     visible: boolean,
-    command: (visible: boolean) => Promise<unknown>,
+    command: (visible: boolean) => Promise<boolean>,
   ) {
     this.apply({ [field]: visible });
     try {
-      const shown = readBoolean(await command(visible));
-      this.apply({ [field]: shown ?? visible });
+      this.apply({ [field]: await command(visible) });
     } catch (failure) {
       this.apply({ [field]: !visible, lastError: errorText(failure) });
     }
@@ -248,6 +289,22 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
     this.apply({ battery, deviceInfo });
   }
 
+  /** The polling of a scan: a fresh list every second, thirty times, then the scan is stopped. */
+  private async pollScan(generation: number) {
+    try {
+      for (let poll = 0; poll < SCAN_POLLS; poll++) {
+        await sleep(SCAN_POLL_INTERVAL_MS);
+        if (generation !== this.scanGeneration) return;
+        this.showDeviceList(await linkCommands.getDevices());
+      }
+      if (generation !== this.scanGeneration) return;
+      await linkCommands.stopScan();
+      this.apply({ connection: connectionStatus('Idle', '扫描已完成。') });
+    } catch (failure) {
+      if (generation === this.scanGeneration) this.fail(failure);
+    }
+  }
+
   private showDeviceList(devices: DeviceSummary[]) {
     this.apply({ devices, selectedId: this.getSnapshot().selectedId ?? devices[0]?.id ?? null });
   }
@@ -258,6 +315,9 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   }
 
   private apply(changes: Partial<LinkState>) {
+    for (const field of Object.keys(changes) as (keyof LinkState)[]) {
+      this.changes.set(field, (this.changes.get(field) ?? 0) + 1);
+    }
     this.patch(withDerivedValues({ ...this.getSnapshot(), ...changes }));
   }
 }

@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { NO_BRIDGE_MESSAGE } from '../native/commands';
 import { EVENTS } from '../native/records';
 import { LinkController } from './LinkController';
-import { MALFORMED_RESULT_PREFIX } from './linkCommands';
+import { MALFORMED_RESULT_PREFIX } from '../native/checkedCommand';
 import { deferred } from '../testing/deferred';
 import { device, disconnected, subscribed } from '../testing/devices';
 import { linkWithFakeBridge, settle } from './testing/linkFixture';

@@ -105,6 +105,19 @@ describe('display switches', () => {
     expect(state().lastError).toBe('窗口不可用');
   });
 
+  it.each([
+    ['setTrayVisible', 'set_heart_rate_tray_visible', 'isTrayVisible', false, null],
+    ['setTrayVisible', 'set_heart_rate_tray_visible', 'isTrayVisible', true, 'true'],
+    ['setFloatingVisible', 'set_floating_window_visible', 'isFloatingVisible', true, { visible: true }],
+    ['setFloatingVisible', 'set_floating_window_visible', 'isFloatingVisible', false, 0],
+  ] as const)('%s rolls back when the answer is not a boolean (%#)', async (action, command, field, requested, answer) => {
+    const { bridge, link, state } = linkWithFakeBridge();
+    bridge.answer(command, () => answer);
+    await link[action](requested);
+    expect(state()[field]).toBe(!requested);
+    expect(state().lastError).toBe(`命令返回格式不正确: ${command}`);
+  });
+
   it('notifies nobody when nothing changed', async () => {
     const { bridge, link } = linkWithFakeBridge();
     bridge.answer('set_heart_rate_tray_visible', () => true);

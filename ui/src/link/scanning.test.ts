@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { NO_ERROR } from './linkState';
-import { MALFORMED_RESULT_PREFIX } from './linkCommands';
+import { MALFORMED_RESULT_PREFIX } from '../native/checkedCommand';
 import { deferred } from '../testing/deferred';
 import { device } from '../testing/devices';
 import { linkWithFakeBridge, settle } from './testing/linkFixture';
@@ -72,15 +72,28 @@ describe('a scan', () => {
     expect(state().lastError).toBe(text);
   });
 
-  it('treats a device list of another shape as a failure and skips entries without an id', async () => {
+  it('treats a device list of another shape as a failure and skips entries without an id or a sighting time', async () => {
     const { bridge, link, state } = linkWithFakeBridge();
     bridge
-      .answer('start_scan', () => [{ id: 'AA', name: 7, rssi: 'strong' }, { name: 'no id' }, 42])
+      .answer('start_scan', () => [
+        { id: 'AA', name: 7, rssi: 'strong', last_seen_ms: 1_700_000_000_000 },
+        { id: 'BB', name: 'never seen', rssi: -50 },
+        { id: 'CC', name: 'seen when?', rssi: -50, last_seen_ms: '1700000000000' },
+        { name: 'no id' },
+        42,
+      ])
       .answer('get_devices', () => ({ devices: [] }));
     void link.startScan();
     await settle();
     expect(state().devices).toEqual([
-      expect.objectContaining({ id: 'AA', name: null, rssi: null, is_connected: false }),
+      {
+        id: 'AA',
+        name: null,
+        rssi: null,
+        has_heart_rate_service: false,
+        is_connected: false,
+        last_seen_ms: 1_700_000_000_000,
+      },
     ]);
     await vi.advanceTimersByTimeAsync(1000);
     expect(state().connection.state).toBe('Failed');

@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { EVENTS } from '../native/records';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
-import { subscribed } from '../testing/devices';
+import { NO_BRIDGE_MESSAGE } from '../native/commands';
+import { device, subscribed } from '../testing/devices';
 import { MainView } from './MainView';
 
 let bridge: FakeBridge;
@@ -20,6 +21,103 @@ afterEach(() => {
 });
 
 const send = (event: string, payload: unknown) => act(() => bridge.send(event, payload));
+
+function jsonReaderMessage(text: string) {
+  try {
+    JSON.parse(text);
+  } catch (failure) {
+    return (failure as Error).message;
+  }
+  return '';
+}
+
+const strap = { ...device('AA', 'Chest Strap', -50), is_connected: true };
+
+describe('the main view after a reload', () => {
+  it('goes straight to the live monitor with the same device and switch states', async () => {
+    bridge
+      .answer('get_native_state', () => ({
+        connection: { state: 'Subscribed', device_id: 'AA', message: '已订阅 Heart Rate Measurement' },
+        tray_visible: false,
+        floating_visible: true,
+        latest_sample: { bpm: 72, timestamp_ms: 1_700_000_000_000, device_id: 'AA' },
+        adapter_error: null,
+      }))
+      .answer('get_devices', () => [strap]);
+    render(<MainView />);
+    await waitFor(() => expect(screen.getByText('实时趋势')).toBeTruthy());
+    expect(document.querySelector('.hero-device')?.textContent).toBe('Chest Strap');
+    expect(document.querySelector('.hero-value')?.textContent).toBe('72');
+    expect(screen.getByRole('checkbox', { name: '显示心率悬浮窗' })).toHaveProperty('checked', true);
+    expect(screen.getByRole('checkbox', { name: '显示菜单栏心率' })).toHaveProperty('checked', false);
+  });
+});
+
+describe('the device pane says what went wrong', () => {
+  const failingConnect = () => {
+    bridge
+      .answer('start_scan', () => [device('AA', 'Chest Strap')])
+      .answer('connect_device', () => Promise.reject('连接失败: timed out after 10 s'));
+  };
+
+  const nothing = async () => {};
+  it.each([
+    ['an adapter error', nothing, async () => send(EVENTS.bleError, '未找到蓝牙适配器'),
+      '未找到蓝牙适配器'],
+    ['an adapter error sent before the page listened', async () => {
+      bridge.answer('get_native_state', () => ({
+        connection: null,
+        tray_visible: true,
+        floating_visible: false,
+        latest_sample: null,
+        adapter_error: '读取蓝牙适配器失败: org.freedesktop.DBus.Error.FileNotFound',
+      }));
+    }, nothing, '读取蓝牙适配器失败: org.freedesktop.DBus.Error.FileNotFound'],
+    ['a scan that fails at once', nothing, async () => {
+      bridge.answer('start_scan', () => Promise.reject('启动扫描失败: org.bluez.Error.NotReady'));
+      fireEvent.click(screen.getByRole('button', { name: '查找附近的蓝牙设备' }));
+    }, '启动扫描失败: org.bluez.Error.NotReady'],
+    ['a connect failure, once its row shows "连接" again', nothing, async () => {
+      failingConnect();
+      fireEvent.click(screen.getByRole('button', { name: '查找附近的蓝牙设备' }));
+      fireEvent.click(await screen.findByRole('button', { name: '连接' }));
+      await waitFor(() => expect(screen.getByRole('button', { name: '连接' })).toBeTruthy());
+    }, '连接失败: timed out after 10 s'],
+  ])('after %s', async (_, before, happen, text) => {
+    await before();
+    render(<MainView />);
+    await happen();
+    const pane = screen.getByRole('region', { name: '设备列表' });
+    await waitFor(() => expect(pane.querySelector('.scan-message')?.textContent).toBe(text));
+  });
+
+  it('without the bridge: the sentence that the desktop application is needed', () => {
+    removeFakeBridge();
+    render(<MainView />);
+    const pane = screen.getByRole('region', { name: '设备列表' });
+    expect(pane.querySelector('.scan-message')?.textContent).toBe(NO_BRIDGE_MESSAGE);
+  });
+
+  it('after twelve failed reconnection attempts', async () => {
+    vi.useFakeTimers();
+    try {
+      bridge
+        .answer('start_scan', () => [])
+        .answer('get_devices', () => [])
+        .answer('stop_scan', () => true)
+        .answer('connect_device', () => Promise.reject('连接失败: gone'));
+      render(<MainView />);
+      send(EVENTS.connectionState, { state: 'Disconnected', device_id: 'AA', message: '设备连接已断开' });
+      await act(() => vi.advanceTimersByTimeAsync(120_000));
+      const pane = screen.getByRole('region', { name: '设备列表' });
+      expect(pane.querySelector('.scan-message')?.textContent).toBe(
+        'Auto reconnect failed, waiting for manual action',
+      );
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
 
 describe('the main view', () => {
   it('asks for a fixed window size, shrugs off the refusal and follows the link events', async () => {
@@ -95,13 +193,18 @@ describe('the main view', () => {
   });
 
   it.each([
-    ['a 404', () => new Response('missing', { status: 404 })],
-    ['a manifest that is not JSON', () => new Response('<html>')],
-    ['a version that is a number', () => Response.json({ version: 2 })],
-  ])('shows no badge and no dialog after %s', async (_, response) => {
+    ['a 404', () => new Response('missing', { status: 404 }), '更新检查失败：404'],
+    ['a manifest that is not JSON', () => new Response('<html>'), null],
+    ['a version that is a number', () => Response.json({ version: 2 }), '更新信息格式不正确'],
+  ])('shows no badge and no dialog once the check failed on %s', async (_, response, text) => {
     manifest.mockImplementation(response);
     render(<MainView />);
-    await act(async () => {});
+    const failed = await waitFor(() => {
+      const line = bridge.debugLines.find((entry) => entry.startsWith('update check failed '));
+      expect(line).toBeDefined();
+      return JSON.parse(line!.slice('update check failed '.length)).error as string;
+    });
+    expect(failed).toBe(text ?? jsonReaderMessage('<html>'));
     expect(screen.queryByRole('button', { name: '更新' })).toBeNull();
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(screen.getByText('Vantrel桌面版')).toBeTruthy();

@@ -12,7 +12,12 @@ import './main-window.css';
 
 export function MainView() {
   const [link] = useState(() => new LinkController());
-  useEffect(() => link.followNativeEvents(), [link]);
+  useEffect(() => {
+    // Events first, so that one sent while the native state is on its way is not missed.
+    const stopFollowing = link.followNativeEvents();
+    void link.startFromNativeState();
+    return stopFollowing;
+  }, [link]);
   useEffect(() => {
     // The native side may refuse; the window then keeps its configured size rules.
     nativeBridge()

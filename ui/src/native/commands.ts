@@ -4,7 +4,6 @@ import type {
   ConnectionStatus,
   DeviceInfo,
   DeviceSummary,
-  HeartRateSample,
 } from './records';
 
 /** Shown wherever a command is asked for outside the desktop application. */
@@ -34,8 +33,7 @@ export const readBattery = (deviceId: string) =>
   invokeCommand<BatteryReading>('read_battery', { deviceId });
 export const readDeviceInfo = (deviceId: string) =>
   invokeCommand<DeviceInfo>('read_device_info', { deviceId });
-export const getLatestHeartRate = () =>
-  invokeCommand<HeartRateSample | null>('get_latest_heart_rate');
+export const getNativeState = () => invokeCommand<unknown>('get_native_state');
 export const setHeartRateTrayVisible = (visible: boolean) =>
   invokeCommand<boolean>('set_heart_rate_tray_visible', { visible });
 export const setFloatingWindowVisible = (visible: boolean) =>

@@ -7,6 +7,7 @@ import type {
   DeviceInfo,
   DeviceSummary,
   HeartRateSample,
+  NativeState,
 } from './records';
 
 type Fields = Record<string, unknown>;
@@ -40,20 +41,21 @@ export function readConnectionStatus(value: unknown): ConnectionStatus | null {
   };
 }
 
+// An entry without its sighting time is not made to look seen just now: it is left out.
 function readDeviceSummary(value: unknown): DeviceSummary | null {
   const fields = asObject(value);
-  if (!fields || typeof fields.id !== 'string') return null;
+  if (!fields || typeof fields.id !== 'string' || !isNumber(fields.last_seen_ms)) return null;
   return {
     id: fields.id,
     name: textOrNull(fields.name),
     rssi: isNumber(fields.rssi) ? fields.rssi : null,
     has_heart_rate_service: fields.has_heart_rate_service === true,
     is_connected: fields.is_connected === true,
-    last_seen_ms: isNumber(fields.last_seen_ms) ? fields.last_seen_ms : Date.now(),
+    last_seen_ms: fields.last_seen_ms,
   };
 }
 
-/** A device list; entries without an id are left out. */
+/** A device list; entries without an id or a sighting time are left out. */
 export function readDeviceList(value: unknown): DeviceSummary[] | null {
   if (!Array.isArray(value)) return null;
   return value.map(readDeviceSummary).filter((device) => device !== null);
@@ -83,3 +85,25 @@ export const readBoolean = (value: unknown): boolean | null =>
 
 export const readText = (value: unknown): string | null =>
   typeof value === 'string' ? value : null;
+
+/** The native state; a link or a sample that is there must be whole, both visibilities too. */
+export function readNativeState(value: unknown): NativeState | null {
+  const fields = asObject(value);
+  if (!fields) return null;
+  const { tray_visible: trayVisible, floating_visible: floatingVisible } = fields;
+  if (typeof trayVisible !== 'boolean' || typeof floatingVisible !== 'boolean') return null;
+  const connection = fields.connection === null ? null : readConnectionStatus(fields.connection);
+  const sample = fields.latest_sample === null ? null : readHeartRateSample(fields.latest_sample);
+  if ((fields.connection !== null && !connection) || (fields.latest_sample !== null && !sample)) {
+    return null;
+  }
+  const adapterError = fields.adapter_error;
+  if (adapterError !== null && typeof adapterError !== 'string') return null;
+  return {
+    connection,
+    tray_visible: trayVisible,
+    floating_visible: floatingVisible,
+    latest_sample: sample,
+    adapter_error: adapterError,
+  };
+}

@@ -42,6 +42,16 @@ export interface DeviceInfo {
   firmware: string;
 }
 
+/** What a page that loads while the application runs starts from ("get_native_state"). */
+export interface NativeState {
+  connection: ConnectionStatus | null;
+  tray_visible: boolean;
+  floating_visible: boolean;
+  latest_sample: HeartRateSample | null;
+  /** Why no adapter could be had at start ("ble://error" came before this page listened). */
+  adapter_error: string | null;
+}
+
 /** Event names, spelled as the native side sends them. */
 export const EVENTS = {
   heartRate: 'ble://heart-rate',

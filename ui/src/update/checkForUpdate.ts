@@ -37,9 +37,17 @@ export function manifestUrl(origin: string = import.meta.env.VITE_UPDATE_URL || 
 type Fields = Record<string, unknown>;
 const isObject = (value: unknown): value is Fields => typeof value === 'object' && value !== null;
 
+/** The manifest's `downloads` key for the platform the user agent names. */
+function platformKey(userAgent: string): 'windows' | 'linux' | 'mac' {
+  const agent = userAgent.toLowerCase();
+  if (agent.includes('windows')) return 'windows';
+  return agent.includes('linux') ? 'linux' : 'mac';
+}
+
 /**
- * The platform's link resolved against the manifest's address, or none. Only an HTTPS link is
- * offered: any other scheme would hand the system's opener whatever the server names.
+ * The platform's link resolved against the manifest's address, or none: a platform never gets
+ * another platform's download. Only an HTTPS link is offered: any other scheme would hand the
+ * system's opener whatever the server names.
  */
 export function chooseDownloadUrl(
   downloads: unknown,
@@ -47,7 +55,7 @@ export function chooseDownloadUrl(
   base: string,
 ): string | undefined {
   if (!isObject(downloads)) return undefined;
-  const link = userAgent.toLowerCase().includes('windows') ? downloads.windows : downloads.mac;
+  const link = downloads[platformKey(userAgent)];
   if (typeof link !== 'string' || link === '' || !URL.canParse(link, base)) return undefined;
   const resolved = new URL(link, base);
   return resolved.protocol === 'https:' ? resolved.href : undefined;

@@ -41,6 +41,7 @@ describe('compareVersions', () => {
 const MANIFEST_URL = 'https://updates.example.test/latest.json';
 const WINDOWS_UA = 'Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36';
 const LINUX_UA = 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15';
+const MAC_UA = 'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15';
 
 /** A fetch that answers every request with one response, recording how it was asked. */
 function serving(body: string, status = 200) {
@@ -153,28 +154,35 @@ describe('the update check', () => {
 });
 
 describe('the download link', () => {
-  const downloads = { windows: 'win/setup.exe', mac: 'https://cdn.example.test/app.dmg' };
+  const downloads = {
+    windows: 'win/setup.exe',
+    mac: 'https://cdn.example.test/app.dmg',
+    linux: 'linux/vantrel-desktop.deb',
+  };
 
   it.each([
     ['Windows takes the windows link, next to the manifest', downloads, WINDOWS_UA,
       'https://updates.example.test/win/setup.exe'],
-    ['every other platform takes the mac link', downloads, LINUX_UA,
-      'https://cdn.example.test/app.dmg'],
+    ['Linux takes the linux link', downloads, LINUX_UA,
+      'https://updates.example.test/linux/vantrel-desktop.deb'],
+    ['Linux without a linux link gets none, not the mac one',
+      { windows: 'win/setup.exe', mac: 'https://cdn.example.test/app.dmg' }, LINUX_UA, undefined],
+    ['macOS takes the mac link', downloads, MAC_UA, 'https://cdn.example.test/app.dmg'],
     ['no downloads give no link', undefined, WINDOWS_UA, undefined],
     ['an empty link gives no link', { windows: '' }, WINDOWS_UA, undefined],
-    ['a link that is not text gives no link', { mac: 42 }, LINUX_UA, undefined],
+    ['a link that is not text gives no link', { linux: 42 }, LINUX_UA, undefined],
     // Only a download over HTTPS is offered.
-    ['a plain HTTP link gives no link', { mac: 'http://cdn.example.test/app.dmg' }, LINUX_UA,
+    ['a plain HTTP link gives no link', { mac: 'http://cdn.example.test/app.dmg' }, MAC_UA,
       undefined],
-    ['a script link gives no link', { mac: 'javascript:alert(1)' }, LINUX_UA, undefined],
+    ['a script link gives no link', { linux: 'javascript:alert(1)' }, LINUX_UA, undefined],
     ['a file link gives no link', { windows: 'file:///C:/setup.exe' }, WINDOWS_UA, undefined],
-    ['a link that cannot be resolved gives no link', { mac: 'https://[bad' }, LINUX_UA, undefined],
+    ['a link that cannot be resolved gives no link', { mac: 'https://[bad' }, MAC_UA, undefined],
   ])('%s', (_, given, userAgent, expected) => {
     expect(chooseDownloadUrl(given, userAgent, MANIFEST_URL)).toBe(expected);
   });
 
   it('resolves a relative link against a manifest served over plain HTTP to no link', () => {
-    expect(chooseDownloadUrl({ mac: 'app.dmg' }, LINUX_UA, 'http://127.0.0.1:8123/latest.json'))
+    expect(chooseDownloadUrl({ mac: 'app.dmg' }, MAC_UA, 'http://127.0.0.1:8123/latest.json'))
       .toBeUndefined();
   });
 

@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { debugLog } from '../native/debugLog';
 import { checkFailureText, checkForUpdate, type UpdateRecord } from './checkForUpdate';
 
 export interface UpdateCheckResult {
@@ -24,7 +25,10 @@ export function useUpdateChecker(currentVersion: string): UpdateCheckResult {
       },
       (failure: unknown) => {
         if (cancel.signal.aborted) return;
-        setResult({ update: null, isChecking: false, error: checkFailureText(failure) });
+        const error = checkFailureText(failure);
+        // Nothing of it is shown to the user; the diagnostic line says why no update came.
+        debugLog('update check failed', { error });
+        setResult({ update: null, isChecking: false, error });
       },
     );
     return () => cancel.abort();

@@ -169,7 +169,7 @@ asio::awaitable<Result<ble::Notifications>> BluezCentral::notifications(
 asio::awaitable<Result<Done>> BluezCentral::disconnect(const ble::PeripheralHandle& peripheral) {
   bluez::Device1 device(bus_, bluez::device_path(peripheral));
   auto disconnected = co_await device.disconnect();
-  co_return std::move(disconnected).result();
+  co_return done_unless(std::move(disconnected), ErrorKind::not_connected);
 }
 
 asio::awaitable<Result<ble::Bytes>> BluezCentral::read(const ble::PeripheralHandle& peripheral,

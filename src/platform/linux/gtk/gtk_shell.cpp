@@ -60,6 +60,10 @@ void GtkShell::set_page_message_handler(
   page_message_handler_ = std::move(handler);
 }
 
+void GtkShell::set_page_ended_handler(std::function<void(const std::string&)> handler) {
+  page_ended_handler_ = std::move(handler);
+}
+
 Result<Done> GtkShell::build(shell::AppConfig config) {
   if (built_) return Error{"the application is already built"};
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open a display"};
@@ -162,7 +166,10 @@ Result<shell::Window*> GtkShell::build_window(const shell::WindowSpec& spec) {
       spec, make_view(spec),
       [this](WebWindow& from, std::string text, WebKitScriptMessageReply* reply,
              JSCContext* values) { on_page_message(from, std::move(text), reply, values); },
-      [this](const std::string& label) { on_window_destroyed(label); });
+      [this](const std::string& label) { on_window_destroyed(label); },
+      [this](const std::string& label) {
+        if (page_ended_handler_) page_ended_handler_(label);
+      });
   WebWindow* raw = window.get();
   windows_.emplace(spec.label, std::move(window));
   raw->load(page_uri(spec.url));

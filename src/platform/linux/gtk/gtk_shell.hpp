@@ -32,6 +32,7 @@ public:
   void set_setup_hook(std::function<Result<Done>()> hook) override;
   void set_page_message_handler(
       std::function<void(shell::PageMessage, Reply)> handler) override;
+  void set_page_ended_handler(std::function<void(const std::string& label)> handler) override;
   Result<Done> build(shell::AppConfig config) override;
   int run() override;
 
@@ -58,6 +59,7 @@ private:
   std::function<void(const std::string&)> menu_handler_;
   std::function<Result<Done>()> setup_hook_;
   std::function<void(shell::PageMessage, Reply)> page_message_handler_;
+  std::function<void(const std::string&)> page_ended_handler_;
 
   GObjectRef<WebKitWebContext> context_;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;

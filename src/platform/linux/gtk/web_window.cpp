@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "core/diagnostics.hpp"
 #include "platform/linux/gtk/bridge_script.hpp"
@@ -20,7 +21,7 @@ Done done() { return {}; }
 }  // namespace
 
 WebWindow::WebWindow(const shell::WindowSpec& spec, WebKitWebView* view, MessageHandler on_message,
-                     DestroyHandler on_destroyed)
+                     DestroyHandler on_destroyed, PageEndedHandler on_page_ended)
     : label_(spec.label),
       window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
       view_(view),
@@ -28,6 +29,7 @@ WebWindow::WebWindow(const shell::WindowSpec& spec, WebKitWebView* view, Message
           webkit_web_view_get_user_content_manager(view))),
       on_message_(std::move(on_message)),
       on_destroyed_(std::move(on_destroyed)),
+      on_page_ended_(std::move(on_page_ended)),
       on_navigation_(spec.on_navigation),
       on_page_load_(spec.on_page_load) {
   auto* window = GTK_WINDOW(window_);
@@ -75,6 +77,7 @@ WebWindow::WebWindow(const shell::WindowSpec& spec, WebKitWebView* view, Message
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), nullptr);
 
   if (spec.visible) gtk_widget_show(window_);
 }
@@ -90,7 +93,15 @@ WebWindow::~WebWindow() {
 
 void WebWindow::load(const std::string& uri) {
   expect_ui_thread();
+  page_uri_ = uri;
   webkit_web_view_load_uri(view_, uri.c_str());
+}
+
+Result<Done> WebWindow::reload() {
+  expect_ui_thread();
+  if (page_uri_.empty()) return Error{"the window has no page to load again"};
+  webkit_web_view_load_uri(view_, page_uri_.c_str());
+  return done();
 }
 
 bool WebWindow::shows_packaged_page() const {
@@ -125,8 +136,30 @@ void WebWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTermin
   const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                  ? "crashed"
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit"
                                                                           : "was ended";
-  write_diagnostic_line("[web-process] the page process of window " +
-                        static_cast<WebWindow*>(self)->label_ + " " + why);
+  auto* window = static_cast<WebWindow*>(self);
+  write_diagnostic_line("[web-process] the page process of window " + window->label_ + " " + why);
+  if (window->on_page_ended_) window->on_page_ended_(window->label_);
+}
+
+// No browser menu (Back, Forward, Stop, Reload) in our windows; an editable field keeps only
+// cut, copy and paste.
+gboolean WebWindow::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                                    WebKitHitTestResult* hit, gpointer) {
+  if (!webkit_hit_test_result_context_is_editable(hit)) return TRUE;
+  std::vector<WebKitContextMenuItem*> unwanted;
+  for (GList* entry = webkit_context_menu_get_items(menu); entry != nullptr; entry = entry->next) {
+    auto* item = static_cast<WebKitContextMenuItem*>(entry->data);
+    switch (webkit_context_menu_item_get_stock_action(item)) {
+      case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+      case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+      case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+        break;
+      default:
+        unwanted.push_back(item);
+    }
+  }
+  for (auto* item : unwanted) webkit_context_menu_remove(menu, item);
+  return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
 }
 
 void WebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {

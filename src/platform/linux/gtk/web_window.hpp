@@ -20,11 +20,12 @@ public:
   using MessageHandler = std::function<void(WebWindow&, std::string text, WebKitScriptMessageReply*,
                                             JSCContext* values)>;
   using DestroyHandler = std::function<void(const std::string& label)>;
+  using PageEndedHandler = std::function<void(const std::string& label)>;
 
   // Takes a web view made by the shell (it knows the context and the related view), whose user
   // content manager already carries the page scripts and the bridge channel.
   WebWindow(const shell::WindowSpec& spec, WebKitWebView* view, MessageHandler on_message,
-            DestroyHandler on_destroyed);
+            DestroyHandler on_destroyed, PageEndedHandler on_page_ended);
   WebWindow(const WebWindow&) = delete;
   WebWindow& operator=(const WebWindow&) = delete;
   ~WebWindow() override;
@@ -48,6 +49,7 @@ public:
   Result<Done> set_focus() override;
   Result<Done> start_dragging() override;
   Result<Done> evaluate_script(std::string_view script) override;
+  Result<Done> reload() override;
 
   // Hands one event to the page's listeners; both texts must be UTF-8.
   void deliver_event(const std::string& event, const std::string& payload_json);
@@ -66,6 +68,8 @@ private:
                                         gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                                  WebKitHitTestResult* hit, gpointer);
 
   std::string label_;
   GtkWidget* window_ = nullptr;  // owned by GTK's toplevel list until destroyed
@@ -73,6 +77,8 @@ private:
   GObjectRef<WebKitUserContentManager> content_manager_;
   MessageHandler on_message_;
   DestroyHandler on_destroyed_;
+  PageEndedHandler on_page_ended_;
+  std::string page_uri_;  // the packaged page the window was built with
   std::function<bool(const std::string&)> on_navigation_;
   std::function<void(shell::PageLoadEvent, const std::string&)> on_page_load_;
   bool destroyed_ = false;

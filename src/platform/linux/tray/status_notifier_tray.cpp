@@ -76,9 +76,10 @@ private:
 
 class StatusNotifierTray final : public shell::TrayIcon {
 public:
-  // exported: null when there is no session bus; the icon then only accepts changes.
-  explicit StatusNotifierTray(std::unique_ptr<ExportedItem> exported)
-      : exported_(std::move(exported)) {}
+  // exported: null when there is no session bus, and `unavailable` says why; the icon then takes
+  // its look quietly, but showing or hiding what no panel can see fails.
+  StatusNotifierTray(std::unique_ptr<ExportedItem> exported, std::string unavailable)
+      : exported_(std::move(exported)), unavailable_(std::move(unavailable)) {}
 
   Result<Done> set_title(const std::string& title) override {
     return exported_ ? exported_->item().set_title(title) : Done{};
@@ -95,11 +96,18 @@ public:
   }
 
   Result<Done> set_visible(bool visible) override {
-    return exported_ ? exported_->item().set_visible(visible) : Done{};
+    if (!exported_) return Error{unavailable_};
+    auto changed = exported_->item().set_visible(visible);
+    if (changed) visible_ = visible;
+    return changed;
   }
+
+  bool is_visible() const override { return exported_ != nullptr && visible_; }
 
 private:
   std::unique_ptr<ExportedItem> exported_;
+  const std::string unavailable_;
+  std::atomic<bool> visible_{true};
 };
 
 }  // namespace
@@ -110,13 +118,16 @@ Result<std::unique_ptr<shell::TrayIcon>> create_status_notifier_tray(
   if (!icon) return std::move(icon).error();
 
   std::unique_ptr<ExportedItem> exported;
+  std::string unavailable;
   try {
     exported = std::make_unique<ExportedItem>(spec, std::move(icon).value(),
                                               std::move(on_menu_item));
-  } catch (const std::exception&) {
+  } catch (const std::exception& failure) {
     // No session bus (or no name on it): the application runs on without a visible tray.
+    unavailable = std::string{"no session bus for the tray: "} + failure.what();
   }
-  return std::unique_ptr<shell::TrayIcon>{std::make_unique<StatusNotifierTray>(std::move(exported))};
+  return std::unique_ptr<shell::TrayIcon>{
+      std::make_unique<StatusNotifierTray>(std::move(exported), std::move(unavailable))};
 }
 
 }  // namespace vantrel::platform::linux_tray

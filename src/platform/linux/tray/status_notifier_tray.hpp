@@ -10,8 +10,8 @@
 namespace vantrel::platform::linux_tray {
 
 // The tray icon as a StatusNotifierItem with a dbusmenu menu on the session bus, registered with
-// whichever StatusNotifierWatcher runs now or later. Without a session bus the icon still works
-// towards the application and shows nowhere.
+// whichever StatusNotifierWatcher runs now or later. Without a session bus the icon takes title,
+// tooltip and image and shows nowhere; showing or hiding it then fails with the reason.
 //
 // on_menu_item receives the clicked item's id on the D-Bus loop thread; the caller hops it to
 // wherever menu events are handled.

@@ -39,6 +39,20 @@ function renderPane(connection: ConnectionStatus, isScanning = false) {
 }
 
 describe('the device pane', () => {
+  it.each([
+    ['a failure while idle', { state: 'Failed', device_id: null, message: '未找到蓝牙适配器' }, false,
+      '未找到蓝牙适配器'],
+    ['the end of a scan', { state: 'Idle', device_id: null, message: '扫描已完成。' }, false,
+      '扫描已完成。'],
+    ['a state without a message', { state: 'Idle', device_id: null, message: null }, false, null],
+    ['a scan under way', { state: 'Scanning', device_id: null, message: '正在扫描 Heart Rate Service' },
+      true, null],
+  ] as const)('under its scan button shows the message of %s', (_, connection, isScanning, shown) => {
+    renderPane(connection, isScanning);
+    expect(document.querySelector('.scan-message')?.textContent ?? null).toBe(shown);
+    expect(screen.queryByText('正在搜索中') !== null).toBe(isScanning);
+  });
+
   it('connects a row without selecting it through the row, and selects by click or key', () => {
     const { actions, row } = renderPane({ state: 'Idle', device_id: null, message: null });
     fireEvent.click(within(row('未命名设备')).getByRole('button', { name: '连接' }));

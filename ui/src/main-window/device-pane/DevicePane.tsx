@@ -99,6 +99,7 @@ export function DevicePane(props: DevicePaneProps) {
           <ScanControls
             ref={controlsRef}
             isScanning={isScanning}
+            message={connection.message}
             onStartScan={props.onStartScan}
             onStopScan={props.onStopScan}
           />

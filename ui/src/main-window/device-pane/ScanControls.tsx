@@ -5,12 +5,15 @@ import { EASE, play, pulse } from '../../theme/motion';
 interface ScanControlsProps {
   ref: Ref<HTMLDivElement>;
   isScanning: boolean;
+  /** The connection's message, said under the well while no scan runs. */
+  message: string | null;
   onStartScan: () => void;
   onStopScan: () => void;
 }
 
 /** The scan button is never disabled: starting a scan also ends an automatic reconnection. */
-export function ScanControls({ ref, isScanning, onStartScan, onStopScan }: ScanControlsProps) {
+export function ScanControls(props: ScanControlsProps) {
+  const { ref, isScanning, message, onStartScan, onStopScan } = props;
   const wellRef = useRef<HTMLSpanElement>(null);
   const buttonRef = useRef<HTMLButtonElement>(null);
   const wasScanning = useRef(isScanning);
@@ -39,6 +42,7 @@ export function ScanControls({ ref, isScanning, onStartScan, onStopScan }: ScanC
         <Search className="scan-glyph" />
       </span>
       {isScanning && <p className="scan-progress">正在搜索中</p>}
+      {!isScanning && message && <p className="scan-progress scan-message">{message}</p>}
       <button
         ref={buttonRef}
         type="button"

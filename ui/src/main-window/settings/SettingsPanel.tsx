@@ -1,9 +1,9 @@
-import type { ReactNode } from 'react';
 import { ArrowLeft } from 'lucide-react';
 import { setFloatingSettingsWindowVisible } from '../../native/commands';
 import { EASE } from '../../theme/motion';
 import { useEntrance } from '../../theme/useEntrance';
-import { SwitchButton } from '../Switch';
+import { SettingsRow } from './SettingsRow';
+import { StartAtLoginRows } from './StartAtLoginRows';
 import './settings-panel.css';
 
 interface SettingsPanelProps {
@@ -70,33 +70,8 @@ export function SettingsPanel(props: SettingsPanelProps) {
             )
           }
         />
+        <StartAtLoginRows />
       </div>
     </section>
-  );
-}
-
-interface SettingsRowProps {
-  id: string;
-  title: string;
-  status: string;
-  switchLabel: string;
-  checked: boolean;
-  onToggle: () => void;
-  extra?: ReactNode;
-}
-
-function SettingsRow({ id, title, status, switchLabel, checked, onToggle, extra }: SettingsRowProps) {
-  return (
-    <div className="settings-row">
-      <div className="settings-row-text">
-        {/* The title works the switch too. */}
-        <label className="settings-row-title" htmlFor={id}>
-          {title}
-        </label>
-        <span className="settings-row-status">{status}</span>
-      </div>
-      {extra}
-      <SwitchButton id={id} checked={checked} label={switchLabel} onToggle={onToggle} />
-    </div>
   );
 }

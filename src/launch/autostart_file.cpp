@@ -1,0 +1,131 @@
+#include "launch/autostart_file.hpp"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <system_error>
+
+#include "package/identity.hpp"
+#include "text/text.hpp"
+
+namespace vantrel::launch {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string_view> environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string_view{value};
+}
+
+// A binary replaced on disk while it runs (a package upgrade) is still named by its old path,
+// which the kernel marks with this suffix; the new binary is at that path.
+constexpr std::string_view replaced_suffix = " (deleted)";
+
+Result<fs::path> running_executable() {
+  std::error_code error;
+  std::string path = fs::read_symlink("/proc/self/exe", error).string();
+  if (error) return Error{"cannot tell where the program is: " + error.message()};
+  if (path.ends_with(replaced_suffix)) path.resize(path.size() - replaced_suffix.size());
+  return fs::path{path};
+}
+
+constexpr std::uintmax_t largest_entry = 64 * 1024;
+
+Error failure(std::string_view what, const fs::path& path, const std::error_code& error) {
+  return Error{std::string{what} + " " + path.string() + ": " + error.message()};
+}
+
+// What the last failed stream operation left in errno: streams keep no reason of their own.
+std::error_code last_error() { return std::error_code{errno, std::generic_category()}; }
+
+bool is_utf8(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  return text::utf8_text(std::span{bytes, text.size()}).has_value();
+}
+
+}  // namespace
+
+std::optional<fs::path> autostart_entry_path(std::optional<std::string_view> config_home,
+                                             std::optional<std::string_view> home) {
+  const std::string file_name = std::string{package::package_name} + ".desktop";
+  if (config_home && fs::path{*config_home}.is_absolute()) {
+    return fs::path{*config_home} / "autostart" / file_name;
+  }
+  if (home && fs::path{*home}.is_absolute()) {
+    return fs::path{*home} / ".config" / "autostart" / file_name;
+  }
+  return std::nullopt;
+}
+
+AutostartFile::AutostartFile(fs::path entry, fs::path executable)
+    : entry_(std::move(entry)), executable_(std::move(executable)) {}
+
+Result<AutostartFile> AutostartFile::for_this_user() {
+  const auto entry = autostart_entry_path(environment("XDG_CONFIG_HOME"), environment("HOME"));
+  if (!entry) return Error{"no configuration folder: neither XDG_CONFIG_HOME nor HOME is set"};
+  auto executable = running_executable();
+  if (!executable) return std::move(executable).error();
+  return AutostartFile{*entry, std::move(*executable)};
+}
+
+Result<StartAtLogin> AutostartFile::read() const {
+  std::error_code error;
+  const auto type = fs::status(entry_, error).type();
+  if (type == fs::file_type::not_found) return StartAtLogin{};
+  if (error) return failure("cannot read", entry_, error);
+  // Only a file of a desktop entry's size is read: a folder, a device or a pipe in its place
+  // would fail or never end.
+  if (type != fs::file_type::regular) return Error{"cannot read " + entry_.string() + ": not a file"};
+  if (fs::file_size(entry_, error) > largest_entry) {
+    return Error{"cannot read " + entry_.string() + ": larger than any desktop entry"};
+  }
+  std::ifstream file{entry_, std::ios::binary};
+  std::string text{std::istreambuf_iterator<char>{file}, std::istreambuf_iterator<char>{}};
+  if (file.bad() || !file.is_open()) return failure("cannot read", entry_, last_error());
+  return read_autostart_entry(text);
+}
+
+Result<Done> AutostartFile::write(bool hidden) const {
+  // Desktop entries are UTF-8 text; a path that is not would make an entry no desktop reads.
+  if (!is_utf8(executable_.string())) {
+    return Error{"the program's path is not UTF-8 text: " + executable_.string()};
+  }
+  std::error_code error;
+  fs::create_directories(entry_.parent_path(), error);
+  if (error) return failure("cannot create", entry_.parent_path(), error);
+
+  fs::path draft = entry_;
+  draft += ".new";
+  std::ofstream file{draft, std::ios::binary | std::ios::trunc};
+  file << autostart_entry_text(executable_.string(), hidden);
+  file.close();
+  if (!file) {
+    const auto reason = last_error();
+    std::error_code ignored;
+    fs::remove(draft, ignored);
+    return failure("cannot write", draft, reason);
+  }
+  fs::rename(draft, entry_, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(draft, ignored);
+    return failure("cannot replace", entry_, error);
+  }
+  return Done{};
+}
+
+Result<Done> AutostartFile::remove() const {
+  std::error_code error;
+  if (fs::is_directory(entry_, error)) return Error{"cannot remove " + entry_.string() + ": a folder"};
+  fs::remove(entry_, error);
+  if (error) return failure("cannot remove", entry_, error);
+  return Done{};
+}
+
+}  // namespace vantrel::launch

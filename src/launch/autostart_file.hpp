@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "core/result.hpp"
+#include "launch/autostart_entry.hpp"
+
+namespace vantrel::launch {
+
+// Where the entry lives: "autostart/<package>.desktop" in the user's configuration folder, which
+// is XDG_CONFIG_HOME when that is an absolute path and "~/.config" otherwise (XDG Base Directory
+// Specification). None without either.
+std::optional<std::filesystem::path> autostart_entry_path(std::optional<std::string_view> config_home,
+                                                          std::optional<std::string_view> home);
+
+// The start-at-login entry of one executable in one place. Every failure comes back with the
+// file system's own reason.
+class AutostartFile {
+public:
+  AutostartFile(std::filesystem::path entry, std::filesystem::path executable);
+
+  // This user's entry for the running executable.
+  static Result<AutostartFile> for_this_user();
+
+  Result<StartAtLogin> read() const;
+  // Replaces the entry whole, so a login never finds half of one.
+  Result<Done> write(bool hidden) const;
+  Result<Done> remove() const;
+
+private:
+  std::filesystem::path entry_;
+  std::filesystem::path executable_;
+};
+
+}  // namespace vantrel::launch

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "core/command.hpp"
+#include "launch/autostart_file.hpp"
+
+namespace vantrel::launch {
+
+namespace command_name {
+inline constexpr std::string_view start_at_login = "start_at_login";
+}  // namespace command_name
+
+// Finds the entry the command works on; asked anew on every call.
+using AutostartLocator = std::function<Result<AutostartFile>()>;
+
+// "start_at_login": answers the setting as it stands, {"enabled", "hidden"}. Given "enabled" it
+// first writes the entry (in the background when "hidden" is true) or removes it. UI thread.
+Command start_at_login_command(AutostartLocator locate = &AutostartFile::for_this_user);
+
+}  // namespace vantrel::launch

@@ -1,0 +1,34 @@
+import type { ReactNode } from 'react';
+import { SwitchButton } from '../Switch';
+
+interface SettingsRowProps {
+  id: string;
+  title: string;
+  status: string;
+  switchLabel: string;
+  checked: boolean;
+  onToggle: () => void;
+  extra?: ReactNode;
+  /** The status line tells of a failure. */
+  failed?: boolean;
+}
+
+/** One setting: its title and state on the left, its switch on the right. */
+export function SettingsRow(props: SettingsRowProps) {
+  const { id, title, status, switchLabel, checked, onToggle, extra, failed = false } = props;
+  return (
+    <div className="settings-row">
+      <div className="settings-row-text">
+        {/* The title works the switch too. */}
+        <label className="settings-row-title" htmlFor={id}>
+          {title}
+        </label>
+        <span className="settings-row-status" data-failed={failed}>
+          {status}
+        </span>
+      </div>
+      {extra}
+      <SwitchButton id={id} checked={checked} label={switchLabel} onToggle={onToggle} />
+    </div>
+  );
+}
