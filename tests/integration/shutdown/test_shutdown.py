@@ -27,8 +27,9 @@ SENSORS = pathlib.Path(__file__).resolve().parent / "sensors.json"
 STRAP = "C0:FF:EE:00:00:01"
 CONNECT_BUTTON = ('//div[contains(@class, "device-row")][.//span[@class="device-name"]'
                   '[.="Chest Strap"]]//button[contains(@class, "connect-button")]')
-# A clean end is quick; far longer than this means it hangs.
-CLEAN_END_S = 2.0
+# A clean end takes well under 2 s; this bound only tells a hang (a wait on a peer that never
+# answers) from a machine busy with other tests, where the sanitizer build has taken 3.6 s.
+CLEAN_END_S = 5.0
 SANITIZER_MARKS = ("Sanitizer", "runtime error:")
 
 # Every link status and the number of samples the page receives.

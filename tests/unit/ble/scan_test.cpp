@@ -23,6 +23,8 @@ protected:
 };
 
 TEST_F(ScanTest, StartingAnnouncesScanningAndListsWhatWasFoundEachAnnouncedInOrder) {
+  // No periodic restart of discovery here: its brief pause would be seen as "not scanning".
+  timings_.rescan_period = std::chrono::hours{1};
   add_sensor(1, "Band", -70);
   add_sensor(2, "Strap", -40);
   central_->add_peripheral(test_address(3), advertisement("Speaker", -20, false));
