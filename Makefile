@@ -5,11 +5,13 @@ TEST_BUILD ?= build-test
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-windows
 # How long `make fuzz` runs each fuzz target; `make test` gives each a short run.
 FUZZ_SECONDS ?= 600
 TEST_FUZZ_SECONDS ?= 20
 
-.PHONY: setup build run test test-asan test-tsan fuzz demo bench soak clean screenshots package
+.PHONY: setup build run test test-asan test-tsan fuzz demo bench soak clean screenshots package \
+	windows-core
 
 setup:
 	@scripts/setup.sh
@@ -22,15 +24,26 @@ build: setup
 run: build
 	@scripts/run-app.sh $(BUILD)/vantrel-desktop
 
-# Every test: C++ (unit and integration, through CTest) and the pages (Vitest); then the C++
-# tests again under the sanitizers, and a short run of every fuzz target.
+# Every test: C++ (unit and integration, through CTest) and the pages (Vitest); the unit tests
+# again as Windows programs under Wine; then the C++ tests again under the sanitizers, and a
+# short run of every fuzz target.
 test: setup
 	cmake -S . -B $(TEST_BUILD) -DVANTREL_AUTOMATION=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd ui && npx tsc --noEmit && npx vitest run
+	$(MAKE) --no-print-directory windows-core
+	windows/run-tests.sh $(WINDOWS_BUILD) -j $(JOBS)
 	$(MAKE) --no-print-directory test-asan test-tsan
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
+
+# The portable core and its unit tests as Windows programs, built by MinGW-w64 over Windows
+# builds of the libraries it uses (Brotli's from Debian's source package, hence the source
+# entries); windows/run-tests.sh runs them under Wine.
+windows-core: setup
+	@windows/add-debian-source-entries.sh
+	cmake -S windows -B $(WINDOWS_BUILD)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # Sanitizer options of every process under test, the executable included: leaks are looked for
 # everywhere but in what system libraries keep for themselves (tests/sanitizers/lsan.supp), and
@@ -92,7 +105,7 @@ soak: setup
 		--minutes $(SOAK_MINUTES)
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
 
 # Screenshots of the pages in headless Chromium with a fake bridge (see ui/scripts/).
 screenshots:

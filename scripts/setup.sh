@@ -17,6 +17,9 @@ packages=(
   clang libclang-rt-14-dev
   # The locale sources, from which a test builds a single-byte locale of its own.
   locales
+  # The core and its unit tests as Windows programs: MinGW-w64 with POSIX threads, and Wine's
+  # 64-bit loader to run them.
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 # Page screenshots in a real browser engine need Debian's Chromium; only asked for by name.

@@ -17,7 +17,6 @@
 #include "displays/tray_menu.hpp"
 #include "displays/tray_setup.hpp"
 #include "displays/tray_visibility_command.hpp"
-#include "launch/start_at_login_command.hpp"
 
 namespace vantrel::app {
 namespace {
@@ -29,7 +28,8 @@ constexpr std::size_t bluetooth_workers = 2;
 }  // namespace
 
 int run_application(shell::Shell& shell, shell::AppConfig config,
-                    std::shared_ptr<ble::Central> central) {
+                    std::shared_ptr<ble::Central> central,
+                    launch::AutostartLocator start_at_login) {
   const auto default_icon = config.default_window_icon;
   displays::TrayIndicator tray{shell, shell, default_icon};
   displays::FloatingWindows floating{shell, shell};
@@ -57,7 +57,7 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   }
   commands.push_back(frontend_debug_log_command());
   commands.push_back(get_native_state_command(bluetooth, tray, floating));
-  commands.push_back(launch::start_at_login_command());
+  commands.push_back(launch::start_at_login_command(std::move(start_at_login)));
   const Dispatcher dispatcher{std::move(commands)};
   const PageRequests requests{shell, dispatcher};
   shell.set_page_message_handler(

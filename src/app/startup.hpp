@@ -3,13 +3,16 @@
 #include <memory>
 
 #include "ble/central.hpp"
+#include "launch/start_at_login_command.hpp"
 #include "shell/shell.hpp"
 
 namespace vantrel::app {
 
-// The start-up sequence on the given shell and Bluetooth central: handlers, shared state, setup
-// hook, dispatcher, build, then the event loop. Returns the process exit status.
+// The start-up sequence on the given shell, Bluetooth central and start-at-login entry: handlers,
+// shared state, setup hook, dispatcher, build, then the event loop. Returns the process exit
+// status. Without an entry's locator the start-at-login switch reports that there is none.
 int run_application(shell::Shell& shell, shell::AppConfig config,
-                    std::shared_ptr<ble::Central> central);
+                    std::shared_ptr<ble::Central> central,
+                    launch::AutostartLocator start_at_login = &launch::no_autostart_entry);
 
 }  // namespace vantrel::app

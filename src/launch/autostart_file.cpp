@@ -23,18 +23,6 @@ std::optional<std::string_view> environment(const char* name) {
   return std::string_view{value};
 }
 
-// A binary replaced on disk while it runs (a package upgrade) is still named by its old path,
-// which the kernel marks with this suffix; the new binary is at that path.
-constexpr std::string_view replaced_suffix = " (deleted)";
-
-Result<fs::path> running_executable() {
-  std::error_code error;
-  std::string path = fs::read_symlink("/proc/self/exe", error).string();
-  if (error) return Error{"cannot tell where the program is: " + error.message()};
-  if (path.ends_with(replaced_suffix)) path.resize(path.size() - replaced_suffix.size());
-  return fs::path{path};
-}
-
 constexpr std::uintmax_t largest_entry = 64 * 1024;
 
 Error failure(std::string_view what, const fs::path& path, const std::error_code& error) {
@@ -44,9 +32,18 @@ Error failure(std::string_view what, const fs::path& path, const std::error_code
 // What the last failed stream operation left in errno: streams keep no reason of their own.
 std::error_code last_error() { return std::error_code{errno, std::generic_category()}; }
 
-bool is_utf8(std::string_view text) {
+// A path as UTF-8 text; none where it is no text: bytes that are not UTF-8 where names are bytes,
+// a lone surrogate where names are UTF-16 (which the conversion refuses by throwing).
+std::optional<std::string> utf8_text_of(const fs::path& path) {
+  std::u8string text;
+  try {
+    text = path.u8string();
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  return text::utf8_text(std::span{bytes, text.size()}).has_value();
+  if (!text::utf8_text(std::span{bytes, text.size()})) return std::nullopt;
+  return std::string{text.begin(), text.end()};
 }
 
 }  // namespace
@@ -66,12 +63,10 @@ std::optional<fs::path> autostart_entry_path(std::optional<std::string_view> con
 AutostartFile::AutostartFile(fs::path entry, fs::path executable)
     : entry_(std::move(entry)), executable_(std::move(executable)) {}
 
-Result<AutostartFile> AutostartFile::for_this_user() {
+Result<AutostartFile> AutostartFile::for_this_user(fs::path executable) {
   const auto entry = autostart_entry_path(environment("XDG_CONFIG_HOME"), environment("HOME"));
   if (!entry) return Error{"no configuration folder: neither XDG_CONFIG_HOME nor HOME is set"};
-  auto executable = running_executable();
-  if (!executable) return std::move(executable).error();
-  return AutostartFile{*entry, std::move(*executable)};
+  return AutostartFile{*entry, std::move(executable)};
 }
 
 Result<StartAtLogin> AutostartFile::read() const {
@@ -93,9 +88,8 @@ Result<StartAtLogin> AutostartFile::read() const {
 
 Result<Done> AutostartFile::write(bool hidden) const {
   // Desktop entries are UTF-8 text; a path that is not would make an entry no desktop reads.
-  if (!is_utf8(executable_.string())) {
-    return Error{"the program's path is not UTF-8 text: " + executable_.string()};
-  }
+  const auto executable = utf8_text_of(executable_);
+  if (!executable) return Error{"the program's path is not UTF-8 text"};
   std::error_code error;
   fs::create_directories(entry_.parent_path(), error);
   if (error) return failure("cannot create", entry_.parent_path(), error);
@@ -103,7 +97,7 @@ Result<Done> AutostartFile::write(bool hidden) const {
   fs::path draft = entry_;
   draft += ".new";
   std::ofstream file{draft, std::ios::binary | std::ios::trunc};
-  file << autostart_entry_text(executable_.string(), hidden);
+  file << autostart_entry_text(*executable, hidden);
   file.close();
   if (!file) {
     const auto reason = last_error();

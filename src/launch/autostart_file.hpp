@@ -21,8 +21,9 @@ class AutostartFile {
 public:
   AutostartFile(std::filesystem::path entry, std::filesystem::path executable);
 
-  // This user's entry for the running executable.
-  static Result<AutostartFile> for_this_user();
+  // This user's entry for the given executable: the running one, which only the platform can
+  // name.
+  static Result<AutostartFile> for_this_user(std::filesystem::path executable);
 
   Result<StartAtLogin> read() const;
   // Replaces the entry whole, so a login never finds half of one.

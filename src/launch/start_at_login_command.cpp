@@ -42,6 +42,10 @@ Result<StartAtLogin> change_then_read(const AutostartLocator& locate, const std:
 
 }  // namespace
 
+Result<AutostartFile> no_autostart_entry() {
+  return Error{"this system keeps no start-at-login entry"};
+}
+
 Command start_at_login_command(AutostartLocator locate) {
   return {command_name::start_at_login, [locate = std::move(locate)](const Json& args, Reply reply) {
             auto change = wanted_change(args);

@@ -3,8 +3,8 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
-#include <unistd.h>
 
 #include "app/link_opener.hpp"
 
@@ -48,7 +48,10 @@ TEST(LinksForTheSystemBrowser, OnlyWebMailAndPhoneLinksOpen) {
 }
 
 // GTK sets the process's locale from the user's environment. In a single-byte locale such as
-// Latin-1 the bytes 0x80 to 0x9F are control characters, and UTF-8 text is full of them.
+// Latin-1 the bytes 0x80 to 0x9F are control characters, and UTF-8 text is full of them. The
+// locale is built with the GNU C library's tools; the Windows C runtime's Latin-1 code page counts
+// those bytes as printable, so there the fault cannot arise and the case is not run.
+#if !defined(_WIN32)
 class UnderALatin1Locale : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -69,13 +72,15 @@ protected:
 
   static constexpr const char* locale_ = "en_US.ISO-8859-1";
   const std::filesystem::path folder_ =
-      std::filesystem::temp_directory_path() / ("vantrel-locale-" + std::to_string(::getpid()));
+      std::filesystem::temp_directory_path() /
+      ("vantrel-locale-" + std::to_string(std::random_device{}()));
 };
 
 TEST_F(UnderALatin1Locale, TheDecisionDoesNotChange) {
   EXPECT_TRUE(may_open_externally("https://example.com/\xE2\x82\xAC-\xC2\x85"));
   EXPECT_FALSE(may_open_externally("https://example.com/\x7f"));
 }
+#endif
 
 }  // namespace
 }  // namespace vantrel::app

@@ -118,9 +118,17 @@ TEST_F(AnAutostartFile, RefusesToTreatAFolderAsItsEntry) {
   EXPECT_TRUE(fs::is_directory(entry));
 }
 
+// A folder name the file system takes but that is no text: a lone byte 0xFF where names are
+// bytes, a lone surrogate where they are UTF-16.
+fs::path name_that_is_no_text() {
+  using unit = fs::path::value_type;
+  return fs::path::string_type{static_cast<unit>(sizeof(unit) == 1 ? 0xFF : 0xD800)};
+}
+
 TEST(AnAutostartFileForANonUtf8Path, IsRefusedRatherThanWrittenUnreadable) {
   testing::TemporaryFolder home;
-  const AutostartFile file{home.path() / "vantrel-desktop.desktop", "/opt/\xff/vantrel-desktop"};
+  const AutostartFile file{home.path() / "vantrel-desktop.desktop",
+                           root / "opt" / name_that_is_no_text() / "vantrel-desktop"};
   const auto written = file.write(false);
   ASSERT_FALSE(written.ok());
   EXPECT_NE(written.error().message.find("UTF-8"), std::string::npos);
