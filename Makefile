@@ -24,14 +24,14 @@ build: setup
 run: build
 	@scripts/run-app.sh $(BUILD)/vantrel-desktop
 
-# Every test: C++ (unit and integration, through CTest) and the pages (Vitest); the unit tests
-# again as Windows programs under Wine; then the C++ tests again under the sanitizers, and a
-# short run of every fuzz target.
+# Every test: C++ (unit and integration, through CTest) and the pages (Vitest, then axe and a
+# keyboard-only walk in Chromium); the unit tests again as Windows programs under Wine; then the
+# C++ tests again under the sanitizers, and a short run of every fuzz target.
 test: setup
 	cmake -S . -B $(TEST_BUILD) -DVANTREL_AUTOMATION=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd ui && npx tsc --noEmit && npx vitest run
+	cd ui && npx tsc --noEmit && npx vitest run && npm run --silent a11y
 	$(MAKE) --no-print-directory windows-core
 	windows/run-tests.sh $(WINDOWS_BUILD) -j $(JOBS)
 	$(MAKE) --no-print-directory test-asan test-tsan
@@ -109,5 +109,5 @@ clean:
 
 # Screenshots of the pages in headless Chromium with a fake bridge (see ui/scripts/).
 screenshots:
-	@scripts/setup.sh screenshots
+	@scripts/setup.sh
 	cd ui && npm run --silent screenshots

@@ -20,10 +20,10 @@ packages=(
   # The core and its unit tests as Windows programs: MinGW-w64 with POSIX threads, and Wine's
   # 64-bit loader to run them.
   g++-mingw-w64-x86-64-posix wine64
+  # The pages' accessibility checks and screenshots run in Debian's Chromium.
+  chromium
 )
 
-# Page screenshots in a real browser engine need Debian's Chromium; only asked for by name.
-[ "${1:-}" = "screenshots" ] && packages+=(chromium)
 
 # Node.js and npm: Debian's, unless the machine already has a Node.js of its own (some ship one
 # whose package bundles npm and refuses Debian's npm beside it).

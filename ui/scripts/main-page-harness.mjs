@@ -83,7 +83,7 @@ export async function launchChromium(contextOptions = {}) {
  * The stand-in bridge. Commands answer like a phone advertising as a heart-rate sensor would;
  * "connect_device" waits until the driver calls `__fakeBridge.finishConnect()`. The driver sends
  * events with `__fakeBridge.send(event, payload)`. `latest` is the sample the native side last
- * received, as the floating card asks for it when it opens.
+ * received, as a page asks for it when it opens.
  */
 export function installFakeBridge({ latest = null } = {}) {
   // Seen moments ago, as a scan that keeps refreshing its table would report them.
@@ -111,6 +111,13 @@ export function installFakeBridge({ latest = null } = {}) {
       }),
     disconnect_device: () => ({ state: 'Disconnected', device_id: null, message: null }),
     get_latest_heart_rate: () => latest,
+    get_native_state: () => ({
+      connection: null,
+      tray_visible: false,
+      floating_visible: false,
+      latest_sample: latest,
+      adapter_error: null,
+    }),
     read_battery: ({ deviceId }) => ({ device_id: deviceId, level: 82 }),
     read_device_info: ({ deviceId }) => ({
       device_id: deviceId,

@@ -16,7 +16,7 @@ export function FloatingSettingsView() {
   const [form] = useState(() => new StyleForm());
   const style = useStoreValue(form, (s) => s.style);
   return (
-    <div className="floating-settings-view">
+    <main className="floating-settings-view">
       <header className="fs-titlebar" onPointerDown={startWindowDrag}>
         <h1 className="fs-title">悬浮窗设置</h1>
         <button
@@ -53,6 +53,6 @@ export function FloatingSettingsView() {
           完成
         </button>
       </footer>
-    </div>
+    </main>
   );
 }

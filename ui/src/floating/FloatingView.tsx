@@ -37,7 +37,7 @@ export function FloatingView() {
   const status = live ? 'live' : 'wait';
 
   return (
-    <div
+    <main
       className={`floating-shell template-${style.template}`}
       data-template={style.template}
       data-status={status}
@@ -58,6 +58,6 @@ export function FloatingView() {
           {style.showUnit && <span className="floating-unit">BPM</span>}
         </div>
       </div>
-    </div>
+    </main>
   );
 }

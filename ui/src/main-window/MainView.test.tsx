@@ -48,8 +48,8 @@ describe('the main view after a reload', () => {
     await waitFor(() => expect(screen.getByText('实时趋势')).toBeTruthy());
     expect(document.querySelector('.hero-device')?.textContent).toBe('Chest Strap');
     expect(document.querySelector('.hero-value')?.textContent).toBe('72');
-    expect(screen.getByRole('checkbox', { name: '显示心率悬浮窗' })).toHaveProperty('checked', true);
-    expect(screen.getByRole('checkbox', { name: '显示菜单栏心率' })).toHaveProperty('checked', false);
+    expect(screen.getByRole('switch', { name: '显示心率悬浮窗' })).toHaveProperty('checked', true);
+    expect(screen.getByRole('switch', { name: '显示菜单栏心率' })).toHaveProperty('checked', false);
   });
 });
 

@@ -1,5 +1,5 @@
 // The on/off switch of the main window, in its two forms: a switch-role button (settings panel)
-// and a checkbox (monitor strip). Both draw the same track and knob.
+// and a checkbox announced as a switch (monitor strip). Both draw the same track and knob.
 import './switch.css';
 
 interface SwitchProps {
@@ -34,6 +34,7 @@ export function SwitchCheckbox({
     <label className="switch" data-checked={checked}>
       <input
         type="checkbox"
+        role="switch"
         className="switch-input"
         checked={checked}
         aria-label={label}

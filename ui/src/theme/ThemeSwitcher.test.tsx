@@ -21,7 +21,7 @@ afterEach(() => {
   document.documentElement.removeAttribute('data-theme');
 });
 
-const option = (label: string) => screen.getByRole('button', { name: label });
+const option = (label: string) => screen.getByRole('radio', { name: label });
 
 describe('the theme switcher', () => {
   it.each([['blue'], [null]])('treats a stored %s as "system" and writes that back', (stored) => {
@@ -29,7 +29,7 @@ describe('the theme switcher', () => {
     render(<ThemeSwitcher />);
     expect(document.documentElement.dataset.theme).toBe('');
     expect(localStorage.getItem(THEME_STORAGE_KEY)).toBe('system');
-    expect(option('跟随').getAttribute('aria-pressed')).toBe('true');
+    expect(option('跟随').getAttribute('aria-checked')).toBe('true');
   });
 
   it('names the effective appearance in the follow button tooltip', () => {
@@ -49,8 +49,18 @@ describe('the theme switcher', () => {
     fireEvent.click(option('深色'));
     expect(document.documentElement.dataset.theme).toBe('dark');
     expect(localStorage.getItem(THEME_STORAGE_KEY)).toBe('dark');
-    expect(option('深色').getAttribute('aria-pressed')).toBe('true');
+    expect(option('深色').getAttribute('aria-checked')).toBe('true');
     fireEvent.click(option('跟随'));
     expect(setTheme.mock.calls).toEqual([[null], ['dark'], [null]]);
+  });
+
+  it('moves the choice with the arrow keys, wrapping at both ends', () => {
+    render(<ThemeSwitcher />);
+    fireEvent.keyDown(option('跟随'), { key: 'ArrowLeft' });
+    expect(option('深色').getAttribute('aria-checked')).toBe('true');
+    expect(document.activeElement).toBe(option('深色'));
+    fireEvent.keyDown(option('深色'), { key: 'ArrowRight' });
+    expect(document.documentElement.dataset.theme).toBe('');
+    expect([option('跟随').tabIndex, option('亮色').tabIndex]).toEqual([0, -1]);
   });
 });

@@ -1,4 +1,4 @@
-import { useLayoutEffect, useState } from 'react';
+import { useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { Monitor, Moon, Sun, type LucideIcon } from 'lucide-react';
 import {
   DARK_SCHEME_QUERY,
@@ -18,6 +18,9 @@ const OPTIONS: { mode: ThemeMode; label: string; Icon: LucideIcon }[] = [
 
 const APPEARANCE_LABEL = { light: '亮色', dark: '深色' } as const;
 
+// Arrow keys move the choice within the group, as in any set of radio buttons.
+const ARROW_STEP: Record<string, number> = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 };
+
 export function ThemeSwitcher() {
   const [mode, setMode] = useState(readStoredThemeMode);
   const systemIsDark = useMediaQuery(DARK_SCHEME_QUERY);
@@ -30,15 +33,31 @@ export function ThemeSwitcher() {
   };
   const appearance = APPEARANCE_LABEL[effectiveAppearance(mode, systemIsDark)];
 
+  const optionRefs = useRef<(HTMLButtonElement | null)[]>([]);
+  const onKeyDown = (event: KeyboardEvent) => {
+    const step = ARROW_STEP[event.key];
+    if (step === undefined) return;
+    event.preventDefault();
+    const current = OPTIONS.findIndex((option) => option.mode === mode);
+    const next = (current + step + OPTIONS.length) % OPTIONS.length;
+    choose(OPTIONS[next].mode);
+    optionRefs.current[next]?.focus();
+  };
+
   return (
-    <div className="theme-switcher" role="group" aria-label="外观模式">
-      {OPTIONS.map(({ mode: option, label, Icon }) => (
+    <div className="theme-switcher" role="radiogroup" aria-label="外观模式" onKeyDown={onKeyDown}>
+      {OPTIONS.map(({ mode: option, label, Icon }, index) => (
         <button
           key={option}
+          ref={(element) => {
+            optionRefs.current[index] = element;
+          }}
           type="button"
+          role="radio"
           className="theme-option"
           data-active={option === mode}
-          aria-pressed={option === mode}
+          aria-checked={option === mode}
+          tabIndex={option === mode ? 0 : -1}
           title={option === 'system' ? `跟随系统：${appearance}` : label}
           onClick={() => choose(option)}
         >

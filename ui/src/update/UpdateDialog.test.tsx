@@ -25,4 +25,22 @@ describe('the update dialog', () => {
     expect(screen.getByText('这个版本包含稳定性和体验改进。')).toBeTruthy();
     expect(screen.getByRole('button', { name: '下载新版' })).toHaveProperty('disabled', true);
   });
+
+  it('holds the keyboard while open and hands focus back when closed', () => {
+    const opener = document.body.appendChild(document.createElement('button'));
+    opener.focus();
+    const update = { version: '0.0.2', releaseDate: null, notes: '', downloadUrl: 'https://x.test/a' };
+    const { unmount } = render(<UpdateDialog update={update} onClose={() => {}} />);
+    const close = screen.getByRole('button', { name: '关闭更新提示' });
+    const download = screen.getByRole('button', { name: '下载新版' });
+    expect(document.activeElement).toBe(close);
+    download.focus();
+    fireEvent.keyDown(download, { key: 'Tab' });
+    expect(document.activeElement).toBe(close);
+    fireEvent.keyDown(close, { key: 'Tab', shiftKey: true });
+    expect(document.activeElement).toBe(download);
+    unmount();
+    expect(document.activeElement).toBe(opener);
+    opener.remove();
+  });
 });

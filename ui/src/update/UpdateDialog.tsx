@@ -1,6 +1,7 @@
 import { Download, X } from 'lucide-react';
 import type { UpdateRecord } from './checkForUpdate';
 import { openDownloadLink } from './openDownloadLink';
+import { useFocusTrap } from './useFocusTrap';
 import '../theme/round-button.css';
 import './update-dialog.css';
 
@@ -14,6 +15,7 @@ interface UpdateDialogProps {
 /** Stays open after the download starts; only its own buttons close it. */
 export function UpdateDialog({ update, onClose }: UpdateDialogProps) {
   const { downloadUrl } = update;
+  const trap = useFocusTrap<HTMLDivElement>();
   return (
     <div className="update-backdrop">
       <div
@@ -21,8 +23,10 @@ export function UpdateDialog({ update, onClose }: UpdateDialogProps) {
         role="dialog"
         aria-modal="true"
         aria-labelledby="update-dialog-title"
+        ref={trap.ref}
+        onKeyDown={trap.onKeyDown}
       >
-        <header className="update-header">
+        <div className="update-header">
           <div>
             <p className="update-eyebrow">发现新版本</p>
             <h2 id="update-dialog-title">v{update.version}</h2>
@@ -36,14 +40,14 @@ export function UpdateDialog({ update, onClose }: UpdateDialogProps) {
           >
             <X aria-hidden="true" />
           </button>
-        </header>
+        </div>
         <div className="update-body">
           <section className="update-notes" aria-label="更新内容">
             <h3>更新内容</h3>
             <p>{update.notes || DEFAULT_NOTES}</p>
           </section>
         </div>
-        <footer className="update-footer">
+        <div className="update-footer">
           <button type="button" className="update-later" onClick={onClose}>
             稍后
           </button>
@@ -56,7 +60,7 @@ export function UpdateDialog({ update, onClose }: UpdateDialogProps) {
             <Download aria-hidden="true" />
             下载新版
           </button>
-        </footer>
+        </div>
       </div>
     </div>
   );

@@ -53,16 +53,15 @@ describe('the device pane', () => {
     expect(screen.queryByText('正在搜索中') !== null).toBe(isScanning);
   });
 
-  it('connects a row without selecting it through the row, and selects by click or key', () => {
+  it('connects a row without selecting it through the row, and selects by click or focus', () => {
     const { actions, row } = renderPane({ state: 'Idle', device_id: null, message: null });
     fireEvent.click(within(row('未命名设备')).getByRole('button', { name: '连接' }));
     expect(actions.onConnect).toHaveBeenCalledWith(device('BB', ''));
     expect(actions.onSelectDevice).not.toHaveBeenCalled();
 
     fireEvent.click(row('未命名设备'));
-    fireEvent.keyDown(row('Polar H10'), { key: 'Enter' });
-    fireEvent.keyDown(row('Polar H10'), { key: ' ' });
-    expect(actions.onSelectDevice.mock.calls).toEqual([['BB'], ['AA'], ['AA']]);
+    fireEvent.focus(within(row('Polar H10')).getByRole('button', { name: '连接' }));
+    expect(actions.onSelectDevice.mock.calls).toEqual([['BB'], ['AA']]);
     expect(row('Polar H10').className).toContain('selected');
   });
 

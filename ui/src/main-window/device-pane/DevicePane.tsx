@@ -77,7 +77,7 @@ export function DevicePane(props: DevicePaneProps) {
       <div aria-live="polite">
         <div className={hasResults ? 'scan-card has-results' : 'scan-card'} ref={cardRef}>
           {hasResults && (
-            <div className="device-rows" ref={rowsRef}>
+            <div className="device-rows" role="list" ref={rowsRef}>
               {devices.map((device, index) => (
                 <DeviceRow
                   key={device.id}

@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef, type KeyboardEvent } from 'react';
+import { useLayoutEffect, useRef } from 'react';
 import { Bluetooth, LoaderCircle } from 'lucide-react';
 import type { DeviceSummary } from '../../native/records';
 import { EASE, enter, pulse } from '../../theme/motion';
@@ -32,23 +32,16 @@ export function DeviceRow(props: DeviceRowProps) {
   }, [isBusy]);
 
   const select = () => props.onSelect(device.id);
-  const onKeyDown = (event: KeyboardEvent) => {
-    if (event.target !== event.currentTarget) return;
-    if (event.key === 'Enter' || event.key === ' ') {
-      event.preventDefault();
-      select();
-    }
-  };
 
+  // The row is a list item whose one control is its connect button: a pointer selects by the
+  // row, the keyboard by reaching the button, so no control sits inside another.
   return (
     <div
       ref={rowRef}
       className={isSelected ? 'device-row selected' : 'device-row'}
-      role="button"
-      tabIndex={0}
-      aria-pressed={isSelected}
+      role="listitem"
+      aria-current={isSelected || undefined}
       onClick={select}
-      onKeyDown={onKeyDown}
     >
       <div className="device-row-content">
         <span className="device-tile" aria-hidden="true">
@@ -64,6 +57,7 @@ export function DeviceRow(props: DeviceRowProps) {
           className="control-button connect-button"
           disabled={connectDisabled}
           aria-busy={isBusy}
+          onFocus={select}
           onClick={(event) => {
             // The connect action selects the device itself.
             event.stopPropagation();

@@ -6,7 +6,7 @@ export function ChartHeader({ currentSample }: { currentSample: HeartRateSample 
   const freshness = currentSample ? relativeTime(currentSample.timestamp_ms) : '等待数据';
   return (
     <header className="chart-header" data-stage="2">
-      <h3>实时趋势</h3>
+      <h2>实时趋势</h2>
       <p>最近 60 秒 · {freshness}</p>
     </header>
   );

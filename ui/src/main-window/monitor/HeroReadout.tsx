@@ -30,13 +30,14 @@ export function HeroReadout(props: HeroReadoutProps) {
         </span>
         <span className="hero-device">{linkedDeviceName(selectedDevice)}</span>
       </div>
-      <div className="hero-value-line">
-        <span className="hero-value" ref={valueRef} aria-live="polite">
+      {/* One name with the unit, read on demand: announcing every sample would drown the user. */}
+      <div className="hero-value-line" role="img" aria-label={`${bpm ?? '--'} BPM`}>
+        <span className="hero-value" ref={valueRef}>
           {bpm ?? '--'}
         </span>
         <span className="hero-unit">BPM</span>
       </div>
-      <p className="hero-message">{connection.message || READY_MESSAGE}</p>
+      <p className="hero-message" role="status">{connection.message || READY_MESSAGE}</p>
       <button
         type="button"
         className="control-button disconnect-button"

@@ -89,8 +89,8 @@ describe('the live monitor', () => {
     const props = renderMonitor();
     expect(screen.getByText('正在显示')).toBeTruthy();
     expect(screen.getByText('已关闭')).toBeTruthy();
-    fireEvent.click(screen.getByRole('checkbox', { name: '显示菜单栏心率' }));
-    fireEvent.click(screen.getByRole('checkbox', { name: '显示心率悬浮窗' }));
+    fireEvent.click(screen.getByRole('switch', { name: '显示菜单栏心率' }));
+    fireEvent.click(screen.getByRole('switch', { name: '显示心率悬浮窗' }));
     expect(props.onTrayVisibleChange).toHaveBeenCalledWith(false);
     expect(props.onFloatingVisibleChange).toHaveBeenCalledWith(true);
   });

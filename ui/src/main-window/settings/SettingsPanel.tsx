@@ -40,7 +40,7 @@ export function SettingsPanel(props: SettingsPanelProps) {
         >
           <ArrowLeft aria-hidden="true" />
         </button>
-        <h2>设置</h2>
+        <h1>设置</h1>
       </header>
       <div className="settings-group" ref={groupRef}>
         <SettingsRow
