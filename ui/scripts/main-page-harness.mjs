@@ -101,6 +101,7 @@ export function installFakeBridge({ latest = null } = {}) {
     }));
   const listeners = new Map();
   let finishConnect = () => {};
+  let startsAtLogin = { enabled: false, hidden: false };
   const answers = {
     start_scan: devices,
     get_devices: devices,
@@ -129,6 +130,10 @@ export function installFakeBridge({ latest = null } = {}) {
     set_heart_rate_tray_visible: ({ visible }) => visible,
     set_floating_window_visible: ({ visible }) => visible,
     set_floating_settings_window_visible: ({ visible }) => visible,
+    start_at_login: ({ enabled = startsAtLogin.enabled, hidden = startsAtLogin.hidden }) => {
+      startsAtLogin = { enabled, hidden };
+      return startsAtLogin;
+    },
   };
   const bridge = {
     invoke: async (command, args = {}) => (answers[command] ? answers[command](args) : null),
