@@ -81,8 +81,11 @@ TEST_F(LinkStatusTest, ALinkThatEndedSaysHowUntilTheNextScan) {
   central_->drop_link(test_address(1));
   const ConnectionStatus lost{connection_state::disconnected, sensor_id, "心率通知流已结束"};
   const ConnectionStatus gone{connection_state::disconnected, sensor_id, "设备连接已断开"};
-  ASSERT_TRUE(eventually([&] { return current() == lost || current() == gone; }));
-  EXPECT_EQ(current(), statuses().back());
+  // The record changes just before the pages hear of it: wait until both tell the same end.
+  ASSERT_TRUE(eventually([&] {
+    const auto now = current();
+    return (now == lost || now == gone) && now == statuses().back();
+  }));
 
   ASSERT_TRUE(run(start_scan(services())).ok());
   ASSERT_TRUE(run(stop_scan(services())).ok());
