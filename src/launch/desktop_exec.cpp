@@ -3,7 +3,7 @@
 namespace vantrel::launch {
 namespace {
 
-// Characters that the specification reserves: an argument holding one must be quoted.
+// Characters the desktop entry format reserves: an argument holding one must be quoted.
 constexpr std::string_view reserved = " \t\n\"'\\><~|&;$*?#()`";
 // Inside double quotes these four take a backslash before them.
 constexpr std::string_view escaped_in_quotes = "\"`$\\";

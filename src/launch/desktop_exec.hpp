@@ -8,7 +8,7 @@
 
 namespace vantrel::launch {
 
-// The Exec key of a desktop entry (Desktop Entry Specification, "The Exec key"), as the value
+// The Exec key of a desktop entry (the desktop entry format's "Exec key" rules), as the value
 // stands in the file: each argument quoted where it must be, '%' doubled so no path reads as a
 // field code, then escaped as a string value (a backslash doubled, a line break as "\n").
 std::string exec_value(std::span<const std::string> arguments);

@@ -30,7 +30,7 @@ STRING_ESCAPES = {"\\\\": "\\", "\\s": " ", "\\n": "\n", "\\t": "\t", "\\r": "\r
 
 
 def exec_arguments(entry_text):
-    """The command of an entry's Exec key. Inside double quotes the specification escapes the
+    """The command of an entry's Exec key. Inside double quotes a desktop entry escapes the
     same four characters as a POSIX shell, so shlex reads the quoting once the string escapes are
     undone."""
     value = re.search(r"^Exec=(.*)$", entry_text, re.MULTILINE).group(1)

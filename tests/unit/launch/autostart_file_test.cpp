@@ -25,7 +25,7 @@ struct LocationCase {
 
 class FindingTheAutostartFolder : public ::testing::TestWithParam<LocationCase> {};
 
-TEST_P(FindingTheAutostartFolder, FollowsTheBaseDirectorySpecification) {
+TEST_P(FindingTheAutostartFolder, FollowsTheXdgBaseDirectoryRules) {
   const auto& c = GetParam();
   const auto config_home = c.config_home ? std::optional{c.config_home->string()} : std::nullopt;
   const auto home = c.home ? std::optional{c.home->string()} : std::nullopt;

@@ -18,7 +18,7 @@ struct ExecCase {
 
 class WritingAnExecValue : public ::testing::TestWithParam<ExecCase> {};
 
-TEST_P(WritingAnExecValue, QuotesWhereTheSpecificationSaysAndReadsBackTheSame) {
+TEST_P(WritingAnExecValue, QuotesWhereTheEntryFormatSaysAndReadsBackTheSame) {
   const auto& c = GetParam();
   EXPECT_EQ(exec_value(c.arguments), c.value);
   EXPECT_EQ(exec_arguments(c.value), c.arguments);
