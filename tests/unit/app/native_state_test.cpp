@@ -53,6 +53,16 @@ Json state_of(SessionShell& shell) {
   return state.ok() ? *state : Json();
 }
 
+// Runs the application's whole session on the shell, its diagnostics kept off the test's output;
+// answers the exit status.
+int run_session(SessionShell& shell, std::shared_ptr<testing::FakeCentral> central) {
+  ::testing::internal::CaptureStderr();
+  const shell::AppConfig config{.windows = {package::main_window_spec()}};
+  const int status = run_application(shell, config, std::move(central));
+  ::testing::internal::GetCapturedStderr();
+  return status;
+}
+
 TEST(NativeState, FollowsTheSessionTheLinkTheSampleAndBothDisplays) {
   auto central = std::make_shared<testing::FakeCentral>();
   central->add_peripheral(sensor, testing::advertisement("Strap", -60, true));
@@ -74,10 +84,7 @@ TEST(NativeState, FollowsTheSessionTheLinkTheSampleAndBothDisplays) {
         s.states.push_back(state_of(s));
       },
   }};
-  ::testing::internal::CaptureStderr();
-  const shell::AppConfig config{.windows = {package::main_window_spec()}};
-  EXPECT_EQ(run_application(shell, config, central), 0);
-  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(run_session(shell, central), 0);
   ASSERT_EQ(shell.states.size(), 3u);
 
   EXPECT_EQ(shell.states[0], Json::parse(R"({"connection":null,"tray_visible":true,)"
@@ -111,10 +118,7 @@ TEST(NativeState, ACardTheUserClosedIsNotVisible) {
         s.states.push_back(state_of(s));
       },
   }};
-  ::testing::internal::CaptureStderr();
-  const shell::AppConfig config{.windows = {package::main_window_spec()}};
-  EXPECT_EQ(run_application(shell, config, std::make_shared<testing::FakeCentral>()), 0);
-  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(run_session(shell, std::make_shared<testing::FakeCentral>()), 0);
   ASSERT_EQ(shell.states.size(), 1u);
   EXPECT_EQ(shell.states[0]["floating_visible"], false);
 }
@@ -128,10 +132,7 @@ TEST(NativeState, TellsAPageThatLoadsAfterTheAdapterFailedWhy) {
         s.states.push_back(state_of(s));
       },
   }};
-  ::testing::internal::CaptureStderr();
-  const shell::AppConfig config{.windows = {package::main_window_spec()}};
-  EXPECT_EQ(run_application(shell, config, central), 0);
-  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(run_session(shell, central), 0);
   ASSERT_EQ(shell.states.size(), 1u);
   EXPECT_EQ(shell.states[0]["adapter_error"], "未找到蓝牙适配器");
   EXPECT_EQ(shell.states[0]["connection"], nullptr);
