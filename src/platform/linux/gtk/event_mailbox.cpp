@@ -29,18 +29,15 @@ void EventMailbox::take_request(WebKitScriptMessageReply* reply, JSCContext* val
   answer_with(batch);
 }
 
-std::string event_pair(const std::string& event, const std::string& payload_json) {
-  return "[" + compact(Json(event)) + "," + payload_json + "]";
-}
-
-void EventMailbox::post(const std::string& pair) {
+void EventMailbox::post(const std::string& event, const std::string& payload_json) {
   expect_ui_thread();
+  std::string pair = "[" + compact(Json(event)) + "," + payload_json + "]";
   if (request_ != nullptr) return answer_with("[" + pair + "]");
   if (waiting_.size() == capacity) {
     waiting_.pop_front();
     ++dropped_;
   }
-  waiting_.push_back(pair);
+  waiting_.push_back(std::move(pair));
 }
 
 void EventMailbox::forget_page() {

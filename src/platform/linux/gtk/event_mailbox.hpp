@@ -12,10 +12,6 @@ namespace vantrel::platform {
 // channel; the mailbox answers it with every event that has arrived since, as one JSON array of
 // [name, payload] pairs, or holds it until the next event. Delivering events as answers means no
 // script is evaluated per sample: the page's engine keeps nothing per event. UI thread only.
-// One event as the mailboxes carry it, made once for every window: `payload_json` is a complete
-// JSON text; both texts are UTF-8.
-std::string event_pair(const std::string& event, const std::string& payload_json);
-
 class EventMailbox {
 public:
   // Events kept while the page has no request open (it is busy or not loaded); past this the
@@ -29,8 +25,8 @@ public:
 
   // The page asks for the next events; a request it left open before is answered empty.
   void take_request(WebKitScriptMessageReply* reply, JSCContext* values);
-  // One event as the page reads it: `[name,payload]`, from `event_pair`.
-  void post(const std::string& pair);
+  // `payload_json` is a complete JSON text; both texts are UTF-8.
+  void post(const std::string& event, const std::string& payload_json);
   // A new document replaces the page: what was meant for the old one is dropped.
   void forget_page();
 

@@ -246,8 +246,8 @@ void GtkShell::emit(std::string_view event, std::string payload_json) {
       !g_utf8_validate(payload_json.data(), static_cast<gssize>(payload_json.size()), nullptr)) {
     return;
   }
-  run_on_ui_thread([this, pair = event_pair(name, payload_json)] {
-    for (auto& [label, window] : windows_) window->deliver_event(pair);
+  run_on_ui_thread([this, name = std::move(name), payload = std::move(payload_json)] {
+    for (auto& [label, window] : windows_) window->deliver_event(name, payload);
   });
 }
 

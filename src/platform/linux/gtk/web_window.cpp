@@ -342,9 +342,9 @@ Result<Done> WebWindow::start_dragging() {
   return done();
 }
 
-void WebWindow::deliver_event(const std::string& pair) {
+void WebWindow::deliver_event(const std::string& event, const std::string& payload_json) {
   expect_ui_thread();
-  events_.post(pair);
+  events_.post(event, payload_json);
 }
 
 Result<Done> WebWindow::evaluate_script(std::string_view script) {

@@ -52,8 +52,8 @@ public:
   Result<Done> evaluate_script(std::string_view script) override;
   Result<Done> reload() override;
 
-  // Hands one event (an `event_pair`) to the page's listeners.
-  void deliver_event(const std::string& pair);
+  // Hands one event to the page's listeners; both texts must be UTF-8.
+  void deliver_event(const std::string& event, const std::string& payload_json);
 
   WebKitWebView* view() const { return view_; }
   // The page in this window came from the application's own scheme.
