@@ -38,20 +38,13 @@ std::string bridge_script(std::string_view window_label) {
     }),
     setTheme: (theme) => request({ kind: 'app', operation: 'set_theme', theme }).then(() => {}),
     openUrl: (url) => request({ kind: 'open', url }).then(() => {}),
-  };
-  Object.defineProperty(window, '__VANTREL_IPC__', { value: Object.freeze(bridge) });
-  // One request for the next events is always open; its answer is every event since the last.
-  // A request refused while the page lives is asked again shortly, so events never stop.
-  const events = window.webkit.messageHandlers.vantrelEvents;
-  const nextEvents = () => events.postMessage('next').then((text) => {
-    for (const [event, payload] of JSON.parse(text)) {
+    __receive: (event, payload) => {
       for (const handler of [...(listeners.get(event) ?? [])]) {
         try { handler(payload); } catch (error) { console.error(error); }
       }
-    }
-    nextEvents();
-  }, () => setTimeout(nextEvents, 250));
-  nextEvents();
+    },
+  };
+  Object.defineProperty(window, '__VANTREL_IPC__', { value: Object.freeze(bridge) });
 })();
 )JS";
 }

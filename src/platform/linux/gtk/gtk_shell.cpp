@@ -129,8 +129,6 @@ WebKitWebView* GtkShell::make_view(const shell::WindowSpec& spec) {
   add_user_script(manager, spec.initialization_script);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, bridge_channel,
                                                                          nullptr);
-  webkit_user_content_manager_register_script_message_handler_with_reply(manager, events_channel,
-                                                                         nullptr);
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
 
@@ -240,8 +238,7 @@ shell::TrayIcon* GtkShell::find_tray(std::string_view id) {
 
 void GtkShell::emit(std::string_view event, std::string payload_json) {
   std::string name{event};
-  // The page reads events as one UTF-8 JSON text; the payload is our own compact JSON, the name
-  // may not be.
+  // GVariant strings must be UTF-8; the payload is our own compact JSON, the name may not be.
   if (!g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr) ||
       !g_utf8_validate(payload_json.data(), static_cast<gssize>(payload_json.size()), nullptr)) {
     return;

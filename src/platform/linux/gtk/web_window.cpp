@@ -74,8 +74,6 @@ WebWindow::WebWindow(const shell::WindowSpec& spec, WebKitWebView* view, Message
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(content_manager_.get(), "script-message-with-reply-received::vantrel",
                    G_CALLBACK(on_script_message), this);
-  g_signal_connect(content_manager_.get(), "script-message-with-reply-received::vantrelEvents",
-                   G_CALLBACK(on_events_request), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
@@ -133,12 +131,6 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* value
   return TRUE;
 }
 
-gboolean WebWindow::on_events_request(WebKitUserContentManager*, JSCValue* value,
-                                      WebKitScriptMessageReply* reply, gpointer self) {
-  static_cast<WebWindow*>(self)->events_.take_request(reply, jsc_value_get_context(value));
-  return TRUE;
-}
-
 void WebWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                           gpointer self) {
   const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                  ? "crashed"
@@ -172,7 +164,6 @@ gboolean WebWindow::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, Gdk
 
 void WebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* window = static_cast<WebWindow*>(self);
-  if (event == WEBKIT_LOAD_COMMITTED) window->events_.forget_page();
   if (!window->on_page_load_) return;
   const char* uri = webkit_web_view_get_uri(view);
   if (event == WEBKIT_LOAD_STARTED) {
@@ -344,7 +335,13 @@ Result<Done> WebWindow::start_dragging() {
 
 void WebWindow::deliver_event(const std::string& event, const std::string& payload_json) {
   expect_ui_thread();
-  events_.post(event, payload_json);
+  GVariantBuilder arguments;
+  g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&arguments, "{sv}", "event", g_variant_new_string(event.c_str()));
+  g_variant_builder_add(&arguments, "{sv}", "payload", g_variant_new_string(payload_json.c_str()));
+  webkit_web_view_call_async_javascript_function(view_, event_delivery_body, -1,
+                                                 g_variant_builder_end(&arguments), nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr);
 }
 
 Result<Done> WebWindow::evaluate_script(std::string_view script) {

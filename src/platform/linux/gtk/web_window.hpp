@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "platform/linux/gtk/event_mailbox.hpp"
 #include "platform/linux/gtk/gobject_ref.hpp"
 #include "shell/window.hpp"
 
@@ -64,8 +63,6 @@ private:
   static void on_destroy(GtkWidget*, gpointer self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                                     WebKitScriptMessageReply* reply, gpointer self);
-  static gboolean on_events_request(WebKitUserContentManager*, JSCValue* value,
-                                    WebKitScriptMessageReply* reply, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                         gpointer self);
@@ -79,7 +76,6 @@ private:
   WebKitWebView* view_ = nullptr;
   GObjectRef<WebKitUserContentManager> content_manager_;
   MessageHandler on_message_;
-  EventMailbox events_;
   DestroyHandler on_destroyed_;
   PageEndedHandler on_page_ended_;
   std::string page_uri_;  // the packaged page the window was built with
