@@ -23,21 +23,31 @@ SANITIZER_REPORT = re.compile(rb"ERROR: (Address|Leak|Thread|UndefinedBehavior)S
                               rb"runtime error:|\[ui-thread\]|pas panic")
 
 
+def last_words(app_log, count=30):
+    """The application's last log lines but the pages' own chatter: why it stopped answering."""
+    lines = [line for line in app_log.read_text(errors="replace").splitlines()
+             if "[frontend-debug]" not in line]
+    return "the application's last lines:\n" + "\n".join(lines[-count:])
+
+
 class AWhileLive(unittest.TestCase):
     def test_the_application_lives_through_minutes_at_20_hz_with_the_card_shown(self):
         logs = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-live-"))
         self.addCleanup(shutil.rmtree, logs, ignore_errors=True)
-        with LiveSession(APP, logs, interval_ms=50) as live:
-            first = live.latest_sample()["ok"]
-            deadline = time.monotonic() + LIVE_SECONDS
-            while time.monotonic() < deadline:
+        try:
+            with LiveSession(APP, logs, interval_ms=50) as live:
+                first = live.latest_sample()["ok"]
+                deadline = time.monotonic() + LIVE_SECONDS
+                while time.monotonic() < deadline:
+                    self.assertTrue(is_running(live.app_pid), "the application died")
+                    time.sleep(5)
                 self.assertTrue(is_running(live.app_pid), "the application died")
-                time.sleep(5)
-            self.assertTrue(is_running(live.app_pid), "the application died")
-            self.assertTrue(live.is_live(), live.state())
-            last = live.latest_sample()["ok"]
-            self.assertEqual(last["device_id"], SENSOR)
-            self.assertGreater(last["timestamp_ms"], first["timestamp_ms"])
+                self.assertTrue(live.is_live(), live.state())
+                last = live.latest_sample()["ok"]
+                self.assertEqual(last["device_id"], SENSOR)
+                self.assertGreater(last["timestamp_ms"], first["timestamp_ms"])
+        except Exception as failure:
+            raise AssertionError(f"{failure}\n{last_words(logs / 'app.log')}") from failure
         report = SANITIZER_REPORT.search(live.app_log.read_bytes())
         self.assertIsNone(report, report and report.group(0))
 
