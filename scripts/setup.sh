@@ -10,6 +10,8 @@ packages=(
   nlohmann-json3-dev libbrotli-dev brotli libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 webkit2gtk-driver imagemagick x11-utils xdotool openbox procps
   python3 python3-dbus python3-gi fonts-noto-cjk
+  # A crash in a long live test is told by the stack in its core dump.
+  gdb
   # The Debian package: its manual page from --help, CPack's dependency reading (file and
   # dpkg-shlibdeps), and the checkers its test runs.
   help2man file dpkg-dev lintian desktop-file-utils appstream

@@ -76,7 +76,8 @@ class LiveSession:
         self.panel.start_watcher()
         env = {**self.panel.env(), "DBUS_SYSTEM_BUS_ADDRESS": self.bluez.address,
                **self._extra_env}
-        self.session = Session(self._app, self.app_log, env=env)
+        # Working in the logs folder, a crashed process leaves its core beside the log.
+        self.session = Session(self._app, self.app_log, env=env, cwd=self.logs)
         self.app_pid = self.session.application_pid()
         self.session.wait_for_page()
         self._connect()

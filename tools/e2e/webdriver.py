@@ -33,16 +33,16 @@ ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf"
 
 class Session:
     """One WebKitWebDriver process and one session on the application it starts (`app`, with
-    `args` before the driver's own)."""
+    `args` before the driver's own), both working in `cwd`."""
 
-    def __init__(self, app, app_log, env=None, timeout=60, args=()):
+    def __init__(self, app, app_log, env=None, timeout=60, args=(), cwd=None):
         self.port = free_port()
         self.base = f"http://127.0.0.1:{self.port}"
         self.log = open(app_log, "wb")
         # The driver starts the application itself; both write to this log.
         self.driver = subprocess.Popen(
             ["WebKitWebDriver", f"--port={self.port}"],
-            stdout=self.log, stderr=subprocess.STDOUT, env=env or os.environ.copy())
+            stdout=self.log, stderr=subprocess.STDOUT, env=env or os.environ.copy(), cwd=cwd)
         try:
             self._wait_for_driver(timeout)
             capabilities = {"capabilities": {"alwaysMatch": {

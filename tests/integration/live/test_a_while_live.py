@@ -14,6 +14,7 @@ import unittest
 ROOT = pathlib.Path(__file__).resolve().parents[3]
 sys.path.insert(0, str(ROOT / "tools" / "e2e"))
 from live_session import SENSOR, LiveSession  # noqa: E402  (puts the desktop helpers on the path)
+from core_dumps import allow_core_dumps, crash_stacks  # noqa: E402
 from desktop import is_running  # noqa: E402
 from webdriver import test_main  # noqa: E402
 
@@ -34,6 +35,7 @@ class AWhileLive(unittest.TestCase):
     def test_the_application_lives_through_minutes_at_20_hz_with_the_card_shown(self):
         logs = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-live-"))
         self.addCleanup(shutil.rmtree, logs, ignore_errors=True)
+        allow_core_dumps()
         try:
             with LiveSession(APP, logs, interval_ms=50) as live:
                 first = live.latest_sample()["ok"]
@@ -47,7 +49,8 @@ class AWhileLive(unittest.TestCase):
                 self.assertEqual(last["device_id"], SENSOR)
                 self.assertGreater(last["timestamp_ms"], first["timestamp_ms"])
         except Exception as failure:
-            raise AssertionError(f"{failure}\n{last_words(logs / 'app.log')}") from failure
+            raise AssertionError(f"{failure}\n{last_words(logs / 'app.log')}\n"
+                                 f"{crash_stacks(logs)}") from failure
         report = SANITIZER_REPORT.search(live.app_log.read_bytes())
         self.assertIsNone(report, report and report.group(0))
 
