@@ -22,6 +22,7 @@ import time
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools" / "e2e"))
 from live_session import LiveSession  # noqa: E402
+from core_dumps import allow_core_dumps, crash_stacks  # noqa: E402
 from process_tree import tree_figures  # noqa: E402
 from webdriver import WebDriverError, wait_for  # noqa: E402
 
@@ -173,6 +174,7 @@ def main():
         parser.error("the soak must run longer than its warm-up")
     logs = pathlib.Path(options.logs or tempfile.mkdtemp(prefix="vantrel-soak-"))
     print(f"soak: {options.minutes} minutes, warm-up {options.warmup}; logs in {logs}", flush=True)
+    allow_core_dumps()
     with LiveSession(options.app, logs, interval_ms=SLOW_MS) as live:
         soak = Soak(live, options.minutes, options.warmup)
         soak.run()
@@ -180,6 +182,8 @@ def main():
     failures = soak.verdict()
     for failure in failures:
         print(f"FAIL: {failure}")
+    if failures:
+        print(crash_stacks(logs))
     print("soak: clean" if not failures else "soak: failed")
     return 1 if failures else 0
 

@@ -71,3 +71,10 @@ def tree_figures(pid):
         if found is not None:
             result[found.name] = found
     return result
+
+
+def page_process_of(app_pid):
+    """The one web process of the application's windows (its name is cut to 15 letters)."""
+    found = [pid for pid in descendants(app_pid)
+             if (f := figures(pid)) is not None and f.name.startswith("WebKitWebProces")]
+    return found[0] if len(found) == 1 else None

@@ -20,7 +20,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[3]
 sys.path.insert(0, str(ROOT / "tools" / "e2e"))
 from live_session import SENSOR, SUBSCRIBED, LiveSession  # noqa: E402  (puts the desktop helpers on the path)
 from desktop import is_running, visible_windows_of  # noqa: E402
-from process_tree import descendants, figures  # noqa: E402
+from process_tree import page_process_of  # noqa: E402
 from webdriver import Session, test_main, wait_for  # noqa: E402
 
 APP = None
@@ -59,13 +59,6 @@ def screenshot(name, pid):
     right, bottom = max(b[2] for b in boxes), max(b[3] for b in boxes)
     subprocess.run(["import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+"
                     f"{top}", "+repage", str(pathlib.Path(SHOTS) / name)], check=True)
-
-
-def page_process_of(app_pid):
-    """The one web process of the application's windows (its name is cut to 15 letters)."""
-    found = [pid for pid in descendants(app_pid)
-             if (f := figures(pid)) is not None and f.name.startswith("WebKitWebProces")]
-    return found[0] if len(found) == 1 else None
 
 
 def popup_windows():

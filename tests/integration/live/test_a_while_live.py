@@ -16,12 +16,25 @@ sys.path.insert(0, str(ROOT / "tools" / "e2e"))
 from live_session import SENSOR, LiveSession  # noqa: E402  (puts the desktop helpers on the path)
 from core_dumps import allow_core_dumps, crash_stacks  # noqa: E402
 from desktop import is_running  # noqa: E402
+from process_tree import page_process_of  # noqa: E402
 from webdriver import test_main  # noqa: E402
 
 APP = None
 LIVE_SECONDS = float(os.environ.get("VANTREL_LIVE_SECONDS", "120"))
 SANITIZER_REPORT = re.compile(rb"ERROR: (Address|Leak|Thread|UndefinedBehavior)Sanitizer|"
                               rb"runtime error:|\[ui-thread\]|pas panic")
+
+
+def has_gpu():
+    """A GPU offers a render node; without one, OpenGL is Mesa's software rasteriser."""
+    devices = pathlib.Path("/dev/dri")
+    return devices.is_dir() and any(d.name.startswith("renderD") for d in devices.iterdir())
+
+
+def software_rasteriser_threads(pid):
+    """The threads Mesa's software rasteriser starts once something draws through it."""
+    return [name for task in pathlib.Path(f"/proc/{pid}/task").iterdir()
+            if (name := (task / "comm").read_text().strip()).startswith("llvmpipe")]
 
 
 def last_words(app_log, count=30):
@@ -39,6 +52,10 @@ class AWhileLive(unittest.TestCase):
         try:
             with LiveSession(APP, logs, interval_ms=50) as live:
                 first = live.latest_sample()["ok"]
+                if not has_gpu():
+                    # Mesa's software rasteriser ended the page process after minutes live.
+                    self.assertEqual(software_rasteriser_threads(page_process_of(live.app_pid)),
+                                     [], "the pages are drawn through software OpenGL")
                 deadline = time.monotonic() + LIVE_SECONDS
                 while time.monotonic() < deadline:
                     self.assertTrue(is_running(live.app_pid), "the application died")

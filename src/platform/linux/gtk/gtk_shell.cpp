@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/diagnostics.hpp"
 #include "package/identity.hpp"
 #include "platform/linux/gtk/automation.hpp"
 #include "platform/linux/gtk/bridge_script.hpp"
+#include "platform/linux/gtk/page_painting.hpp"
 #include "platform/linux/gtk/page_scheme.hpp"
 #include "platform/linux/gtk/pending_reply.hpp"
 #include "platform/linux/gtk/ui_thread.hpp"
@@ -75,6 +77,10 @@ Result<Done> GtkShell::build(shell::AppConfig config) {
   context_ = GObjectRef<WebKitWebContext>{webkit_web_context_new()};
   register_page_scheme(context_.get(), config_);
   if constexpr (automation_allowed) allow_automation(context_.get(), *this);
+  painting_policy_ = page_painting_policy();
+  if (painting_policy_ == WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER) {
+    write_diagnostic_line("[web-process] no GPU render node: the pages are painted on the CPU");
+  }
 
   if (config_.default_window_icon) {
     GdkPixbuf* icon = pixbuf_of(*config_.default_window_icon);
@@ -131,6 +137,7 @@ WebKitWebView* GtkShell::make_view(const shell::WindowSpec& spec) {
                                                                          nullptr);
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_hardware_acceleration_policy(settings, painting_policy_);
 
   const gboolean automated = automation_allowed ? TRUE : FALSE;
   GtkWidget* view = nullptr;

@@ -62,6 +62,7 @@ private:
   std::function<void(const std::string&)> page_ended_handler_;
 
   GObjectRef<WebKitWebContext> context_;
+  WebKitHardwareAccelerationPolicy painting_policy_ = WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
   // Bluetooth tasks look the tray up from their own threads.
   mutable std::mutex trays_mutex_;
