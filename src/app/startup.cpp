@@ -1,8 +1,10 @@
 #include "app/startup.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/another_start.hpp"
 #include "app/debug_log_command.hpp"
 #include "app/dispatcher.hpp"
 #include "app/native_state_command.hpp"
@@ -12,11 +14,13 @@
 #include "ble/ble_runtime.hpp"
 #include "ble/ble_services.hpp"
 #include "ble/bluetooth_commands.hpp"
+#include "core/diagnostics.hpp"
 #include "displays/floating_windows.hpp"
 #include "displays/tray_indicator.hpp"
 #include "displays/tray_menu.hpp"
 #include "displays/tray_setup.hpp"
 #include "displays/tray_visibility_command.hpp"
+#include "package/window_labels.hpp"
 
 namespace vantrel::app {
 namespace {
@@ -65,6 +69,17 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   PageRecovery recovery{shell};
   shell.set_page_ended_handler([&recovery](const std::string& label) { recovery.page_ended(label); });
 
+  // Kept before the configuration goes to the shell: a later start rebuilds a closed main window.
+  const auto configured_main = std::ranges::find(config.windows, window_label::main,
+                                                 &shell::WindowSpec::label);
+  if (configured_main != config.windows.end()) {
+    shell.set_another_start_handler([&shell, main_window = *configured_main] {
+      if (auto shown = show_main_window_for_another_start(shell, main_window); !shown) {
+        write_diagnostic_line("[another-start] " + shown.error().message);
+      }
+    });
+  }
+
   if (auto built = shell.build(std::move(config)); !built) {
     std::fprintf(stderr, "vantrel-desktop: fatal: %s\n", built.error().message.c_str());
     return EXIT_FAILURE;
@@ -75,6 +90,7 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   shell.set_menu_handler({});
   shell.set_page_message_handler({});
   shell.set_page_ended_handler({});
+  shell.set_another_start_handler({});
   // The central goes before the runtime: once its own threads have stopped, its streams ended and
   // its pending calls failed, nothing posts into the runtime from outside any more. The runtime
   // then stops every task, wherever it waits, before its threads end.

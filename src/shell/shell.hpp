@@ -29,6 +29,11 @@ public:
   // The page process behind a window ended (it crashed or was killed) and left the window blank;
   // the handler receives the window's label.
   virtual void set_page_ended_handler(std::function<void(const std::string& label)> handler) = 0;
+  // The application was started again while it runs; the later start has handed over to this
+  // one and ends.
+  virtual void set_another_start_handler(std::function<void()> handler) = 0;
+  // When the application already runs, this start hands over to the running one instead: run()
+  // then returns 0 at once, with no window built and no setup run.
   virtual Result<Done> build(AppConfig config) = 0;
   // Runs the event loop; returns the process exit status once the last window is gone or the
   // process was asked to end.

@@ -212,6 +212,10 @@ void FakeShell::set_page_ended_handler(std::function<void(const std::string& lab
   page_ended_handler = std::move(handler);
 }
 
+void FakeShell::set_another_start_handler(std::function<void()> handler) {
+  another_start_handler = std::move(handler);
+}
+
 Result<Done> FakeShell::build(shell::AppConfig config) {
   if (auto outcome = scripted_outcome("build"); !outcome) return outcome;
   built_config = std::move(config);
@@ -288,6 +292,10 @@ void FakeShell::click_menu_item(const std::string& item_id) {
 
 void FakeShell::end_page_process(const std::string& label) {
   if (page_ended_handler) page_ended_handler(label);
+}
+
+void FakeShell::start_again() {
+  if (another_start_handler) another_start_handler();
 }
 
 FakeWindow* FakeShell::window(std::string_view label) {

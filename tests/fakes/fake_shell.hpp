@@ -131,6 +131,7 @@ public:
   void set_page_message_handler(
       std::function<void(shell::PageMessage, Reply)> handler) override;
   void set_page_ended_handler(std::function<void(const std::string& label)> handler) override;
+  void set_another_start_handler(std::function<void()> handler) override;
   Result<Done> build(shell::AppConfig config) override;
   // Builds the configured windows, then runs the setup hook: 0 on success, 1 when it failed.
   int run() override;
@@ -154,6 +155,8 @@ public:
   void click_menu_item(const std::string& item_id);
   // The page-ended handler, as the end of the window's page process would run it.
   void end_page_process(const std::string& label);
+  // The another-start handler, as a second start of the application would run it.
+  void start_again();
 
   // Typed access for checks; null when there is none.
   FakeWindow* window(std::string_view label);
@@ -165,6 +168,7 @@ public:
   std::function<Result<Done>()> setup_hook;
   std::function<void(shell::PageMessage, Reply)> page_message_handler;
   std::function<void(const std::string&)> page_ended_handler;
+  std::function<void()> another_start_handler;
   std::optional<shell::AppConfig> built_config;
   std::optional<Error> setup_error;
   std::vector<std::optional<std::string>> themes_set;

@@ -64,12 +64,30 @@ void GtkShell::set_page_ended_handler(std::function<void(const std::string&)> ha
   page_ended_handler_ = std::move(handler);
 }
 
+void GtkShell::set_another_start_handler(std::function<void()> handler) {
+  another_start_handler_ = std::move(handler);
+}
+
 Result<Done> GtkShell::build(shell::AppConfig config) {
   if (built_) return Error{"the application is already built"};
+  // Asked before the display: a later start hands over even where it could not show a window.
+  auto only_instance = single_instance_.claim(config.application_id, [this] {
+    if (another_start_handler_) another_start_handler_();
+  });
+  if (!only_instance) {
+    std::fprintf(stderr, "vantrel-desktop: %s; running as a separate instance\n",
+                 only_instance.error().message.c_str());
+  } else if (!*only_instance) {
+    handed_over_ = built_ = true;
+    return Done{};
+  }
+  // Docks match windows to the desktop entry named by the application id: the X11 window class,
+  // the Wayland app id (GTK takes the program name) and the entry's StartupWMClass all carry it.
+  g_set_prgname(config.application_id.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open a display"};
   claim_ui_thread();
   config_ = std::move(config);
-  g_set_prgname(std::string{package::package_name}.c_str());
+  gdk_set_program_class(config_.application_id.c_str());
   g_set_application_name(config_.product_name.c_str());
 
   context_ = GObjectRef<WebKitWebContext>{webkit_web_context_new()};
@@ -87,6 +105,7 @@ Result<Done> GtkShell::build(shell::AppConfig config) {
 
 int GtkShell::run() {
   if (!built_) return EXIT_FAILURE;
+  if (handed_over_) return EXIT_SUCCESS;
   const auto quit = [](gpointer) -> gboolean {
     gtk_main_quit();
     return G_SOURCE_REMOVE;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/linux/gtk/gobject_ref.hpp"
+#include "platform/linux/gtk/single_instance.hpp"
 #include "platform/linux/gtk/web_window.hpp"
 #include "shell/shell.hpp"
 
@@ -33,6 +34,7 @@ public:
   void set_page_message_handler(
       std::function<void(shell::PageMessage, Reply)> handler) override;
   void set_page_ended_handler(std::function<void(const std::string& label)> handler) override;
+  void set_another_start_handler(std::function<void()> handler) override;
   Result<Done> build(shell::AppConfig config) override;
   int run() override;
 
@@ -60,13 +62,17 @@ private:
   std::function<Result<Done>()> setup_hook_;
   std::function<void(shell::PageMessage, Reply)> page_message_handler_;
   std::function<void(const std::string&)> page_ended_handler_;
+  std::function<void()> another_start_handler_;
 
   GObjectRef<WebKitWebContext> context_;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
   // Bluetooth tasks look the tray up from their own threads.
   mutable std::mutex trays_mutex_;
   std::map<std::string, std::unique_ptr<shell::TrayIcon>, std::less<>> trays_;
+  SingleInstance single_instance_;
   bool built_ = false;
+  // Another instance runs already and was asked to show itself: this one ends at once.
+  bool handed_over_ = false;
   int exit_status_ = 0;
 };
 
