@@ -7,6 +7,7 @@
 #include "app/another_start.hpp"
 #include "app/debug_log_command.hpp"
 #include "app/dispatcher.hpp"
+#include "app/main_window_closed.hpp"
 #include "app/native_state_command.hpp"
 #include "app/page_recovery.hpp"
 #include "app/page_requests.hpp"
@@ -39,6 +40,7 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   displays::FloatingWindows floating{shell, shell};
 
   shell.set_menu_handler(displays::tray_menu_handler(shell, tray));
+  shell.set_window_closed_handler(main_window_closed_handler(shell, tray));
 
   // The one Bluetooth state of the program, shared by every command and task.
   async::WorkerThreads workers{bluetooth_workers};
@@ -48,6 +50,7 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   // Runs once the main window exists; the application cannot start without its displays.
   shell.set_setup_hook([&]() -> Result<Done> {
     if (auto made = displays::create_heart_rate_tray(shell, default_icon); !made) return made;
+    tray.announce_tray_host_changes();
     if (auto made = floating.create_floating_window(false); !made) return made;
     if (auto made = floating.create_floating_settings_window(false); !made) return made;
     ble::spawn_adapter_initialisation(bluetooth);
@@ -91,6 +94,7 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   shell.set_page_message_handler({});
   shell.set_page_ended_handler({});
   shell.set_another_start_handler({});
+  shell.set_window_closed_handler({});
   // The central goes before the runtime: once its own threads have stopped, its streams ended and
   // its pending calls failed, nothing posts into the runtime from outside any more. The runtime
   // then stops every task, wherever it waits, before its threads end.

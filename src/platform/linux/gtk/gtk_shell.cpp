@@ -68,6 +68,10 @@ void GtkShell::set_another_start_handler(std::function<void()> handler) {
   another_start_handler_ = std::move(handler);
 }
 
+void GtkShell::set_window_closed_handler(std::function<void(const std::string&)> handler) {
+  window_closed_handler_ = std::move(handler);
+}
+
 Result<Done> GtkShell::build(shell::AppConfig config) {
   if (built_) return Error{"the application is already built"};
   // Asked before the display: a later start hands over even where it could not show a window.
@@ -121,6 +125,12 @@ int GtkShell::run() {
       this, nullptr);
   gtk_main();
   return exit_status_;
+}
+
+void GtkShell::exit(int status) {
+  expect_ui_thread();
+  exit_status_ = status;
+  gtk_main_quit();
 }
 
 // The loop is ready: the configured windows first, then the application's setup. A failure ends
@@ -210,6 +220,7 @@ void GtkShell::on_window_destroyed(const std::string& label) {
         return G_SOURCE_REMOVE;
       },
       closing, nullptr);
+  if (window_closed_handler_) window_closed_handler_(label);
 }
 
 void GtkShell::on_page_message(WebWindow& window, std::string text,

@@ -35,8 +35,10 @@ public:
       std::function<void(shell::PageMessage, Reply)> handler) override;
   void set_page_ended_handler(std::function<void(const std::string& label)> handler) override;
   void set_another_start_handler(std::function<void()> handler) override;
+  void set_window_closed_handler(std::function<void(const std::string& label)> handler) override;
   Result<Done> build(shell::AppConfig config) override;
   int run() override;
+  void exit(int status) override;
 
   shell::Window* find_window(std::string_view label) override;
   Result<shell::Window*> build_window(const shell::WindowSpec& spec) override;
@@ -63,6 +65,7 @@ private:
   std::function<void(shell::PageMessage, Reply)> page_message_handler_;
   std::function<void(const std::string&)> page_ended_handler_;
   std::function<void()> another_start_handler_;
+  std::function<void(const std::string&)> window_closed_handler_;
 
   GObjectRef<WebKitWebContext> context_;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
