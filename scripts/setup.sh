@@ -9,6 +9,8 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libasio-dev libsdbus-c++-dev libsystemd-dev
   nlohmann-json3-dev libbrotli-dev brotli libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 webkit2gtk-driver imagemagick x11-utils xdotool openbox procps
+  # GNOME's compositor, headless, with the XWayland it starts: the desktop tests on Wayland.
+  mutter xwayland wmctrl
   python3 python3-dbus python3-gi fonts-noto-cjk
   # The Debian package: its manual page from --help, CPack's dependency reading (file and
   # dpkg-shlibdeps), and the checkers its test runs.

@@ -9,6 +9,7 @@
 #include "package/identity.hpp"
 #include "platform/linux/gtk/automation.hpp"
 #include "platform/linux/gtk/bridge_script.hpp"
+#include "platform/linux/gtk/display_backend.hpp"
 #include "platform/linux/gtk/page_scheme.hpp"
 #include "platform/linux/gtk/pending_reply.hpp"
 #include "platform/linux/gtk/ui_thread.hpp"
@@ -88,6 +89,7 @@ Result<Done> GtkShell::build(shell::AppConfig config) {
   // Docks match windows to the desktop entry named by the application id: the X11 window class,
   // the Wayland app id (GTK takes the program name) and the entry's StartupWMClass all carry it.
   g_set_prgname(config.application_id.c_str());
+  choose_display_backend();
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open a display"};
   claim_ui_thread();
   config_ = std::move(config);
