@@ -1,7 +1,8 @@
 """The real executable in a GNOME Wayland session: headless Mutter, GNOME's own compositor, and
 the XWayland it starts. By default the windows go through XWayland, where the floating card
 lands beside the main window and stays above it (read from the X server, not from the app); a
-GDK_BACKEND the user set is kept."""
+GDK_BACKEND the user set is kept. A second start brings the first one's window back; without a
+tray host (default GNOME), closing the main window ends the application."""
 
 import pathlib
 import re
@@ -92,6 +93,40 @@ class ByDefault(unittest.TestCase):
         MUTTER.x11("xdotool", "windowactivate", "--sync", str(main))
         self.assertTrue(wait_for(lambda: stacking_order().index(card) >
                                  stacking_order().index(main)))
+
+
+def active_window():
+    found = re.findall(r"0x[0-9a-f]+", MUTTER.x11("xprop", "-root", "_NET_ACTIVE_WINDOW"))
+    return int(found[0], 16) if found else 0
+
+
+def is_minimised(window):
+    return "_NET_WM_STATE_HIDDEN" in MUTTER.x11("xprop", "-id", str(window), "_NET_WM_STATE")
+
+
+class OnGnomeWithoutATrayHost(unittest.TestCase):
+    def start(self):
+        app = RunningApp(APP, MUTTER.env())
+        self.addCleanup(app.stop)
+        self.assertTrue(wait_for(lambda: len(x_windows_of(app.pid)) == 1, timeout=30),
+                        app.output())
+        return app, x_windows_of(app.pid)[0]
+
+    def test_a_second_start_brings_the_minimised_main_window_back(self):
+        first, window = self.start()
+        MUTTER.x11("xdotool", "windowminimize", "--sync", str(window))
+        self.assertTrue(wait_for(lambda: is_minimised(window)))
+        second = RunningApp(APP, MUTTER.env())
+        self.addCleanup(second.stop)
+        self.assertEqual(second.ended_with(30), 0, second.output())
+        self.assertTrue(wait_for(lambda: not is_minimised(window)))
+        self.assertTrue(wait_for(lambda: active_window() == window))
+
+    def test_closing_the_main_window_ends_the_application_with_status_zero(self):
+        app, window = self.start()
+        # The compositor asks the window to close, as its close button does.
+        MUTTER.x11("wmctrl", "-i", "-c", hex(window))
+        self.assertEqual(app.ended_with(30), 0, app.output())
 
 
 class WithTheUsersOwnBackend(unittest.TestCase):
