@@ -93,6 +93,16 @@ class ALaterStart(OneDesktop):
         self.assertNotEqual(again, window)
         self.assert_in_front(again)
 
+    def test_in_the_background_leaves_the_running_instance_as_it_is(self):
+        first, window = self.first_instance()
+        desktop.minimise(window)
+        self.assertTrue(wait_for(lambda: desktop.is_minimised(window)))
+        at_login = self.start(args=["--hidden"])
+        self.assertEqual(at_login.ended_with(30), 0, at_login.output())
+        # Nothing is asked of the running instance: its window stays where the user put it.
+        self.assertFalse(wait_for(lambda: not desktop.is_minimised(window), timeout=2))
+        self.assertEqual(self.name_owner(), first.pid)
+
     def cover(self, window):
         cover = subprocess.Popen(["xmessage", "-geometry", "1920x1080+0+0", "cover"],
                                  env=self.panel.env(), stderr=subprocess.DEVNULL)

@@ -8,7 +8,7 @@ SingleInstance::~SingleInstance() {
   if (activated_ != 0) g_signal_handler_disconnect(application_.get(), activated_);
 }
 
-Result<bool> SingleInstance::claim(const std::string& application_id,
+Result<bool> SingleInstance::claim(const std::string& application_id, bool show_running,
                                    std::function<void()> on_another_start) {
   if (application_) return Error{"the application's name is claimed already"};
   if (!g_application_id_is_valid(application_id.c_str())) {
@@ -30,6 +30,7 @@ Result<bool> SingleInstance::claim(const std::string& application_id,
     return Error{"cannot register the application on the session bus: " + why};
   }
   if (!g_application_get_is_remote(application_.get())) return true;
+  if (!show_running) return false;
 
   // The running instance is asked to show itself; the request must have left before this
   // process ends, or the bus drops it with the connection.

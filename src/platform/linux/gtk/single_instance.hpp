@@ -22,9 +22,11 @@ public:
   ~SingleInstance();
 
   // Claims the name of application_id. True when this start is the one instance; false once it
-  // has handed over to the instance that runs already. `on_another_start` runs on the thread
-  // that claimed, from its main loop, each time a later start hands over.
-  Result<bool> claim(const std::string& application_id, std::function<void()> on_another_start);
+  // has handed over to the instance that runs already, which it asks to show itself only when
+  // `show_running` (a start in the background asks nothing). `on_another_start` runs on the
+  // thread that claimed, from its main loop, each time a later start asks.
+  Result<bool> claim(const std::string& application_id, bool show_running,
+                     std::function<void()> on_another_start);
 
 private:
   GObjectRef<GApplication> application_;
