@@ -20,7 +20,7 @@ set(vantrel_packaging ${PROJECT_SOURCE_DIR}/packaging/linux)
 set(vantrel_generated ${CMAKE_BINARY_DIR}/packaging)
 
 install(TARGETS vantrel-desktop RUNTIME DESTINATION bin)
-install(FILES ${vantrel_packaging}/vantrel-desktop.desktop DESTINATION share/applications)
+install(FILES ${vantrel_packaging}/com.vantrel.desktop.desktop DESTINATION share/applications)
 install(FILES ${vantrel_packaging}/vantrel-desktop.svg DESTINATION share/icons/hicolor/scalable/apps)
 foreach(size 32 128 256)
   install(FILES ${vantrel_packaging}/icons/${size}x${size}.png

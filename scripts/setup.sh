@@ -9,6 +9,8 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libasio-dev libsdbus-c++-dev libsystemd-dev
   nlohmann-json3-dev libbrotli-dev brotli libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 webkit2gtk-driver imagemagick x11-utils xdotool openbox procps
+  # GNOME's compositor, headless, with the XWayland it starts: the desktop tests on Wayland.
+  mutter xwayland wmctrl
   python3 python3-dbus python3-gi fonts-noto-cjk
   # A crash in a long live test is told by the stack in its core dump.
   gdb

@@ -13,7 +13,7 @@ Json record_or_null(const std::optional<Record>& record) {
   return record ? to_json(*record) : Json(nullptr);
 }
 
-asio::awaitable<void> answer(ble::BleServices bluetooth, bool tray_visible,
+asio::awaitable<void> answer(ble::BleServices bluetooth, bool tray_visible, bool tray_host,
                              bool floating_visible, Reply reply) {
   std::optional<Result<Json>> outcome;
   try {
@@ -21,6 +21,7 @@ asio::awaitable<void> answer(ble::BleServices bluetooth, bool tray_visible,
     Json state = Json::object();
     state["connection"] = record_or_null(link.connection);
     state["tray_visible"] = tray_visible;
+    state["tray_host"] = tray_host;
     state["floating_visible"] = floating_visible;
     state["latest_sample"] = record_or_null(link.latest_sample);
     state["adapter_error"] = link.adapter_error ? Json(*link.adapter_error) : Json(nullptr);
@@ -40,7 +41,8 @@ Command get_native_state_command(const ble::BleServices& bluetooth,
           [bluetooth, &tray, &floating](const Json&, Reply reply) {
             async::spawn_task(bluetooth.executor,
                               answer(bluetooth, tray.is_tray_heart_rate_visible(),
-                                     floating.is_floating_window_visible(), std::move(reply)));
+                                     tray.has_tray_host(), floating.is_floating_window_visible(),
+                                     std::move(reply)));
           }};
 }
 

@@ -1,10 +1,13 @@
 #include "app/startup.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/another_start.hpp"
 #include "app/debug_log_command.hpp"
 #include "app/dispatcher.hpp"
+#include "app/main_window_closed.hpp"
 #include "app/native_state_command.hpp"
 #include "app/page_recovery.hpp"
 #include "app/page_requests.hpp"
@@ -12,11 +15,13 @@
 #include "ble/ble_runtime.hpp"
 #include "ble/ble_services.hpp"
 #include "ble/bluetooth_commands.hpp"
+#include "core/diagnostics.hpp"
 #include "displays/floating_windows.hpp"
 #include "displays/tray_indicator.hpp"
 #include "displays/tray_menu.hpp"
 #include "displays/tray_setup.hpp"
 #include "displays/tray_visibility_command.hpp"
+#include "package/window_labels.hpp"
 
 namespace vantrel::app {
 namespace {
@@ -35,6 +40,7 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   displays::FloatingWindows floating{shell, shell};
 
   shell.set_menu_handler(displays::tray_menu_handler(shell, tray));
+  shell.set_window_closed_handler(main_window_closed_handler(shell, tray));
 
   // The one Bluetooth state of the program, shared by every command and task.
   async::WorkerThreads workers{bluetooth_workers};
@@ -44,6 +50,7 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   // Runs once the main window exists; the application cannot start without its displays.
   shell.set_setup_hook([&]() -> Result<Done> {
     if (auto made = displays::create_heart_rate_tray(shell, default_icon); !made) return made;
+    tray.announce_tray_host_changes();
     if (auto made = floating.create_floating_window(false); !made) return made;
     if (auto made = floating.create_floating_settings_window(false); !made) return made;
     ble::spawn_adapter_initialisation(bluetooth);
@@ -65,6 +72,17 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   PageRecovery recovery{shell};
   shell.set_page_ended_handler([&recovery](const std::string& label) { recovery.page_ended(label); });
 
+  // Kept before the configuration goes to the shell: a later start rebuilds a closed main window.
+  const auto configured_main = std::ranges::find(config.windows, window_label::main,
+                                                 &shell::WindowSpec::label);
+  if (configured_main != config.windows.end()) {
+    shell.set_another_start_handler([&shell, main_window = *configured_main] {
+      if (auto shown = show_main_window_for_another_start(shell, main_window); !shown) {
+        write_diagnostic_line("[another-start] " + shown.error().message);
+      }
+    });
+  }
+
   if (auto built = shell.build(std::move(config)); !built) {
     std::fprintf(stderr, "vantrel-desktop: fatal: %s\n", built.error().message.c_str());
     return EXIT_FAILURE;
@@ -75,6 +93,8 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   shell.set_menu_handler({});
   shell.set_page_message_handler({});
   shell.set_page_ended_handler({});
+  shell.set_another_start_handler({});
+  shell.set_window_closed_handler({});
   // The central goes before the runtime: once its own threads have stopped, its streams ended and
   // its pending calls failed, nothing posts into the runtime from outside any more. The runtime
   // then stops every task, wherever it waits, before its threads end.

@@ -56,4 +56,17 @@ bool TrayIndicator::is_tray_heart_rate_visible() const {
   return icon != nullptr && icon->is_visible();
 }
 
+bool TrayIndicator::has_tray_host() const {
+  const shell::TrayIcon* icon = find_tray();
+  return icon != nullptr && icon->has_host();
+}
+
+void TrayIndicator::announce_tray_host_changes() {
+  shell::TrayIcon* icon = find_tray();
+  if (icon == nullptr) return;
+  icon->on_host_change([&events = events_](bool has_host) {
+    events.emit(tray::host_event, has_host ? "true" : "false");
+  });
+}
+
 }  // namespace vantrel::displays

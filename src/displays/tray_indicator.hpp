@@ -31,6 +31,11 @@ public:
   Result<bool> set_tray_heart_rate_visible(bool visible);
   // Whether the tray icon is shown now; without a tray icon it is not.
   bool is_tray_heart_rate_visible() const;
+  // Whether a panel of the desktop shows tray icons now; without a tray icon none does.
+  bool has_tray_host() const;
+  // From now on every window hears "tray://host" with the new answer of has_tray_host() each
+  // time a panel appears or goes. Needs the tray icon; without one nothing can change.
+  void announce_tray_host_changes();
 
 private:
   shell::TrayIcon* find_tray() const;

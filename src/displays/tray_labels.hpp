@@ -17,6 +17,7 @@ inline constexpr std::string_view neutral_title = "♥ --";
 inline constexpr std::string_view neutral_tooltip = "未连接心率设备";
 
 inline constexpr std::string_view visibility_event = "tray://visibility";
+inline constexpr std::string_view host_event = "tray://host";
 inline constexpr std::string_view tray_not_found = "未找到菜单栏心率显示";
 inline constexpr std::string_view visibility_failed_prefix = "设置菜单栏显示失败: ";
 

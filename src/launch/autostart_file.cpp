@@ -50,7 +50,7 @@ std::optional<std::string> utf8_text_of(const fs::path& path) {
 
 std::optional<fs::path> autostart_entry_path(std::optional<std::string_view> config_home,
                                              std::optional<std::string_view> home) {
-  const std::string file_name = std::string{package::package_name} + ".desktop";
+  const std::string file_name = std::string{package::application_id} + ".desktop";
   if (config_home && fs::path{*config_home}.is_absolute()) {
     return fs::path{*config_home} / "autostart" / file_name;
   }

@@ -9,9 +9,9 @@
 
 namespace vantrel::launch {
 
-// Where the entry lives: "autostart/<package>.desktop" in the user's configuration folder, which
-// is XDG_CONFIG_HOME when that is an absolute path and "~/.config" otherwise (the XDG base
-// directory rules). None without either.
+// Where the entry lives: "autostart/<application id>.desktop" in the user's configuration
+// folder, which is XDG_CONFIG_HOME when that is an absolute path and "~/.config" otherwise (the
+// XDG base directory rules). None without either.
 std::optional<std::filesystem::path> autostart_entry_path(std::optional<std::string_view> config_home,
                                                           std::optional<std::string_view> home);
 

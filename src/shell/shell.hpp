@@ -29,10 +29,20 @@ public:
   // The page process behind a window ended (it crashed or was killed) and left the window blank;
   // the handler receives the window's label.
   virtual void set_page_ended_handler(std::function<void(const std::string& label)> handler) = 0;
+  // The application was started again while it runs; the later start has handed over to this
+  // one and ends.
+  virtual void set_another_start_handler(std::function<void()> handler) = 0;
+  // A window was closed by the user or the system and is gone; the handler receives its label.
+  virtual void set_window_closed_handler(std::function<void(const std::string& label)> handler) = 0;
+  // When the application already runs, this start hands over to the running one instead, which
+  // it asks to show itself unless it would show no window of its own: run() then returns 0 at
+  // once, with no window built and no setup run.
   virtual Result<Done> build(AppConfig config) = 0;
   // Runs the event loop; returns the process exit status once the last window is gone or the
   // process was asked to end.
   virtual int run() = 0;
+  // Ends the event loop, whatever windows are left: run() returns `status`. On the UI thread.
+  virtual void exit(int status) = 0;
 
   // Windows, on the UI thread.
   virtual Window* find_window(std::string_view label) = 0;

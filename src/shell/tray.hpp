@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ public:
   // Whether the icon is offered to the desktop now: false once hidden, and false for an icon
   // that cannot be shown anywhere.
   virtual bool is_visible() const = 0;
+  // Whether a panel of the desktop shows tray icons now. Without one the icon takes every change
+  // and shows nowhere.
+  virtual bool has_host() const = 0;
+  // Hears each change of has_host() from then on, on any thread; replaces an earlier listener.
+  virtual void on_host_change(std::function<void(bool has_host)> listener) = 0;
 };
 
 }  // namespace vantrel::shell

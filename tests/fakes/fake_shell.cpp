@@ -87,6 +87,26 @@ bool FakeTrayIcon::is_visible() const {
   return visible_;
 }
 
+bool FakeTrayIcon::has_host() const {
+  std::lock_guard lock(mutex_);
+  return has_host_;
+}
+
+void FakeTrayIcon::on_host_change(std::function<void(bool has_host)> listener) {
+  std::lock_guard lock(mutex_);
+  host_listener_ = std::move(listener);
+}
+
+void FakeTrayIcon::set_host(bool present) {
+  std::function<void(bool)> listener;
+  {
+    std::lock_guard lock(mutex_);
+    has_host_ = present;
+    listener = host_listener_;
+  }
+  if (listener) listener(present);
+}
+
 std::vector<std::string> FakeTrayIcon::calls() const {
   std::lock_guard lock(mutex_);
   return calls_;
@@ -212,6 +232,16 @@ void FakeShell::set_page_ended_handler(std::function<void(const std::string& lab
   page_ended_handler = std::move(handler);
 }
 
+void FakeShell::set_another_start_handler(std::function<void()> handler) {
+  another_start_handler = std::move(handler);
+}
+
+void FakeShell::set_window_closed_handler(std::function<void(const std::string& label)> handler) {
+  window_closed_handler = std::move(handler);
+}
+
+void FakeShell::exit(int status) { exit_status = status; }
+
 Result<Done> FakeShell::build(shell::AppConfig config) {
   if (auto outcome = scripted_outcome("build"); !outcome) return outcome;
   built_config = std::move(config);
@@ -279,7 +309,9 @@ FakeWindow& FakeShell::add_window(std::string label) {
 }
 
 void FakeShell::close_window(std::string_view label) {
-  std::erase_if(windows_, [&](const auto& window) { return window->label() == label; });
+  const auto closed =
+      std::erase_if(windows_, [&](const auto& window) { return window->label() == label; });
+  if (closed > 0 && window_closed_handler) window_closed_handler(std::string{label});
 }
 
 void FakeShell::click_menu_item(const std::string& item_id) {
@@ -288,6 +320,10 @@ void FakeShell::click_menu_item(const std::string& item_id) {
 
 void FakeShell::end_page_process(const std::string& label) {
   if (page_ended_handler) page_ended_handler(label);
+}
+
+void FakeShell::start_again() {
+  if (another_start_handler) another_start_handler();
 }
 
 FakeWindow* FakeShell::window(std::string_view label) {

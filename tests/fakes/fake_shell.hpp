@@ -36,6 +36,11 @@ public:
   Result<Done> set_icon(const shell::RgbaImage& icon) override;
   Result<Done> set_visible(bool visible) override;
   bool is_visible() const override;
+  bool has_host() const override;
+  void on_host_change(std::function<void(bool has_host)> listener) override;
+
+  // A panel that shows tray icons appears (true) or goes (false); the listener hears it.
+  void set_host(bool present);
 
   // Operations: "set_title", "set_tooltip", "set_icon", "set_visible".
   void fail(std::string_view operation, std::string message);
@@ -59,6 +64,8 @@ private:
   std::string tooltip_;
   std::optional<shell::RgbaImage> icon_;
   bool visible_ = true;
+  bool has_host_ = true;
+  std::function<void(bool)> host_listener_;
   std::vector<std::string> calls_;
   std::vector<shell::RgbaImage> icons_set_;
 };
@@ -131,9 +138,13 @@ public:
   void set_page_message_handler(
       std::function<void(shell::PageMessage, Reply)> handler) override;
   void set_page_ended_handler(std::function<void(const std::string& label)> handler) override;
+  void set_another_start_handler(std::function<void()> handler) override;
+  void set_window_closed_handler(std::function<void(const std::string& label)> handler) override;
   Result<Done> build(shell::AppConfig config) override;
   // Builds the configured windows, then runs the setup hook: 0 on success, 1 when it failed.
   int run() override;
+  // Records the status; the fake has no loop to end.
+  void exit(int status) override;
 
   shell::Window* find_window(std::string_view label) override;
   Result<shell::Window*> build_window(const shell::WindowSpec& spec) override;
@@ -149,11 +160,14 @@ public:
   void fail(std::string_view operation, std::string message);
   FakeWindow& add_window(shell::WindowSpec spec);
   FakeWindow& add_window(std::string label);
+  // The window goes, and the window-closed handler hears of it.
   void close_window(std::string_view label);
   // The menu handler, as a click on the item would run it.
   void click_menu_item(const std::string& item_id);
   // The page-ended handler, as the end of the window's page process would run it.
   void end_page_process(const std::string& label);
+  // The another-start handler, as a second start of the application would run it.
+  void start_again();
 
   // Typed access for checks; null when there is none.
   FakeWindow* window(std::string_view label);
@@ -165,6 +179,9 @@ public:
   std::function<Result<Done>()> setup_hook;
   std::function<void(shell::PageMessage, Reply)> page_message_handler;
   std::function<void(const std::string&)> page_ended_handler;
+  std::function<void()> another_start_handler;
+  std::function<void(const std::string&)> window_closed_handler;
+  std::optional<int> exit_status;
   std::optional<shell::AppConfig> built_config;
   std::optional<Error> setup_error;
   std::vector<std::optional<std::string>> themes_set;

@@ -58,10 +58,10 @@ def registered_items(bus):
                                         dbus_interface=PROPERTIES)]
 
 
-def run_watcher(bus):
+def run_watcher(bus, hosting=True):
     from gi.repository import GLib
 
-    watcher = Watcher(bus)
+    watcher = Watcher(bus, hosting)
     name = dbus.service.BusName(WATCHER_NAME, bus, do_not_queue=True)
     loop = GLib.MainLoop()
     for number in (signal.SIGTERM, signal.SIGINT):
@@ -69,6 +69,12 @@ def run_watcher(bus):
     print("ready", flush=True)
     loop.run()
     del name, watcher
+
+
+def start_hosting(bus):
+    """A watcher started with --no-host gets its host, as when a panel extension is enabled."""
+    watcher = bus.get_object(WATCHER_NAME, WATCHER_PATH, introspect=False)
+    watcher.StartHosting(dbus_interface=CONTROL_INTERFACE)
 
 
 def wait_for_items(bus, seconds):
@@ -119,11 +125,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     commands = parser.add_subparsers(dest="command", required=True)
-    commands.add_parser("watcher")
+    commands.add_parser("watcher").add_argument(
+        "--no-host", action="store_true", help="no panel shows items until StartHosting is called")
     items = commands.add_parser("items")
     items.add_argument("--wait", type=float, default=0)
     for name in ("properties", "menu", "signals"):
         commands.add_parser(name).add_argument("item")
+    commands.add_parser("start-hosting")
     clicked = commands.add_parser("click")
     clicked.add_argument("item")
     clicked.add_argument("label")
@@ -132,10 +140,12 @@ def main():
     if args.command == "watcher":
         from dbus.mainloop.glib import DBusGMainLoop
         DBusGMainLoop(set_as_default=True)
-        return run_watcher(dbus.SessionBus())
+        return run_watcher(dbus.SessionBus(), hosting=not args.no_host)
 
     bus = dbus.SessionBus()
-    if args.command == "items":
+    if args.command == "start-hosting":
+        start_hosting(bus)
+    elif args.command == "items":
         print(json.dumps(wait_for_items(bus, args.wait)))
     elif args.command == "properties":
         print(json.dumps(item_properties(bus, args.item), ensure_ascii=False))

@@ -5,6 +5,10 @@ them when their bus name goes away, and reads each new item's Id while it regist
 panel reads an item before answering (an item that blocks its own loop during registration would
 stall here). Like a panel it listens to each item's signals; tests read what arrived through the
 control interface com.vantrel.test.TrayHost.
+
+Started without hosting, it is a watcher for which no panel shows items
+(IsStatusNotifierHostRegistered false) until a test calls StartHosting on the control interface,
+as when a panel extension is switched on.
 """
 
 import dbus
@@ -19,9 +23,10 @@ CONTROL_INTERFACE = "com.vantrel.test.TrayHost"
 
 
 class Watcher(dbus.service.Object):
-    def __init__(self, bus):
+    def __init__(self, bus, hosting=True):
         super().__init__(bus, WATCHER_PATH)
         self._bus = bus
+        self._hosting = hosting
         self._items = []  # "<bus name><object path>", in order of registration
         self._hosts = []
         self._signals = {}  # item -> [(signal name, [arguments])], in order of arrival
@@ -80,10 +85,14 @@ class Watcher(dbus.service.Object):
             return {}
         return {
             "RegisteredStatusNotifierItems": dbus.Array(self._items, signature="s"),
-            # This watcher hosts the items itself, so a host is always there.
-            "IsStatusNotifierHostRegistered": dbus.Boolean(True),
+            "IsStatusNotifierHostRegistered": dbus.Boolean(self._hosting or bool(self._hosts)),
             "ProtocolVersion": dbus.Int32(0),
         }
+
+    @dbus.service.method(CONTROL_INTERFACE, in_signature="", out_signature="")
+    def StartHosting(self):
+        self._hosting = True
+        self.StatusNotifierHostRegistered()
 
     @dbus.service.method(CONTROL_INTERFACE, in_signature="s", out_signature="a(sas)")
     def ReceivedSignals(self, item):

@@ -115,6 +115,7 @@ export function installFakeBridge({ latest = null } = {}) {
     get_native_state: () => ({
       connection: null,
       tray_visible: false,
+      tray_host: true,
       floating_visible: false,
       latest_sample: latest,
       adapter_error: null,

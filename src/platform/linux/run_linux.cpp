@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/startup.hpp"
 #include "launch/command_line.hpp"
 #include "package/packaged_app.hpp"
+#include "package/window_labels.hpp"
 #include "platform/linux/bluez/bluez_central.hpp"
 #include "platform/linux/gtk/gtk_shell.hpp"
 #include "platform/linux/tray/host_presence.hpp"
@@ -50,8 +52,15 @@ int run(int argc, char** argv) {
                                ? package::MainWindowAtStart::shown
                                : package::MainWindowAtStart::hidden;
 
+  auto config = package::packaged_app_config(main_window);
+  // Docks, window switchers and window lists here name a window by its title and call an untitled
+  // one "Unnamed Window": the main window carries the product's name.
+  for (auto& window : config.windows) {
+    if (window.label == window_label::main) window.title = config.product_name;
+  }
+
   platform::GtkShell shell{&platform::linux_tray::create_status_notifier_tray};
-  return app::run_application(shell, package::packaged_app_config(main_window),
+  return app::run_application(shell, std::move(config),
                               std::make_shared<platform::BluezCentral>(),
                               &this_users_autostart_entry);
 }

@@ -50,7 +50,7 @@ class TheDebianPackage(unittest.TestCase):
         self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
 
     def test_desktop_entry_and_appstream_metadata_are_clean(self):
-        entry = self.root / "usr/share/applications/vantrel-desktop.desktop"
+        entry = self.root / "usr/share/applications/com.vantrel.desktop.desktop"
         validated = run("desktop-file-validate", str(entry))
         self.assertEqual((validated.returncode, validated.stdout + validated.stderr), (0, ""))
 
@@ -63,7 +63,7 @@ class TheDebianPackage(unittest.TestCase):
     def test_metainfo_names_the_binary_and_this_release(self):
         metainfo = (self.root / "usr/share/metainfo/com.vantrel.desktop.metainfo.xml").read_text()
         self.assertIn("<binary>vantrel-desktop</binary>", metainfo)
-        self.assertIn("<launchable type=\"desktop-id\">vantrel-desktop.desktop</launchable>",
+        self.assertIn("<launchable type=\"desktop-id\">com.vantrel.desktop.desktop</launchable>",
                       metainfo)
         self.assertRegex(metainfo, rf'<release version="{re.escape(self.field("Version"))}" '
                                    r'date="\d{4}-\d\d-\d\d"/>')
@@ -87,7 +87,7 @@ class TheDebianPackage(unittest.TestCase):
         listed = run("dpkg-deb", "-c", str(self.deb), check=True).stdout
         installed = {line.split()[-1].lstrip(".") for line in listed.splitlines()}
         for path in ("/usr/bin/vantrel-desktop",
-                     "/usr/share/applications/vantrel-desktop.desktop",
+                     "/usr/share/applications/com.vantrel.desktop.desktop",
                      "/usr/share/icons/hicolor/scalable/apps/vantrel-desktop.svg",
                      "/usr/share/icons/hicolor/32x32/apps/vantrel-desktop.png",
                      "/usr/share/icons/hicolor/128x128/apps/vantrel-desktop.png",

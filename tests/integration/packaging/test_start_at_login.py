@@ -48,7 +48,7 @@ class TheStartAtLoginSwitch(unittest.TestCase):
         cls.installed.parent.mkdir(parents=True)
         shutil.copy2(APP, cls.installed)
         cls.config = cls.home / "config"
-        cls.entry = cls.config / "autostart" / "vantrel-desktop.desktop"
+        cls.entry = cls.config / "autostart" / "com.vantrel.desktop.desktop"
         cls.panel = SimulatedPanel()
         cls.addClassCleanup(cls.panel.stop)
         cls.panel.start_watcher()

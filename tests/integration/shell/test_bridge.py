@@ -104,8 +104,9 @@ class TheBridgeCarriesCommandsFromThePackagedPage(unittest.TestCase):
     def test_the_page_may_read_its_window(self):
         self.assertEqual(self.session.call("window.__VANTREL_IPC__.window.read('is_resizable')"),
                          {"ok": False})
+        # On Linux the main window is titled with the product's name, for window lists.
         self.assertEqual(self.session.call("window.__VANTREL_IPC__.window.read('title')"),
-                         {"ok": ""})
+                         {"ok": "Vantrel桌面版"})
         size = self.session.call("window.__VANTREL_IPC__.window.read('inner_size')")["ok"]
         self.assertEqual((size["width"], size["height"]), (680, 760))
 

@@ -153,6 +153,43 @@ TEST_F(SniTray, RegistersWithTheWatcherInItsNeutralState) {
   EXPECT_EQ(menu[1]["enabled"], true);
 }
 
+// Whether a panel shows the icon, as the tray follows it: no watcher, a watcher with no host, a
+// host that appears later and a watcher that goes away.
+TEST_F(SniTray, KnowsWhenAPanelShowsItAndTellsTheApplication) {
+  create_tray();
+  auto* tray = shell.find_tray("heart-rate-status");
+  ASSERT_NE(tray, nullptr);
+  std::mutex heard_mutex;
+  std::vector<bool> heard;
+  tray->on_host_change([&](bool has_host) {
+    std::lock_guard lock(heard_mutex);
+    heard.push_back(has_host);
+  });
+  const auto heard_so_far = [&] {
+    std::lock_guard lock(heard_mutex);
+    return heard;
+  };
+  const auto settles_on = [&](bool has_host, std::vector<bool> expected) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (tray->has_host() == has_host && heard_so_far() == expected) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  };
+
+  EXPECT_TRUE(settles_on(false, {}));
+  host.start_watcher(false);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(settles_on(false, {})) << "a watcher without a host shows nothing";
+  host.start_hosting();
+  EXPECT_TRUE(settles_on(true, {true}));
+  host.stop_watcher();
+  EXPECT_TRUE(settles_on(false, {true, false}));
+  host.start_watcher();
+  EXPECT_TRUE(settles_on(true, {true, false, true}));
+}
+
 TEST_F(SniTray, UpdatesAndResetsReachThePanel) {
   host.start_watcher();
   create_tray();
@@ -272,6 +309,7 @@ TEST(SniTrayWithoutSessionBus, WorksTowardsTheApplicationButCannotBeShown) {
   EXPECT_TRUE((*tray)->set_tooltip("心率 72 bpm").ok());
   EXPECT_TRUE((*tray)->set_icon(displays::render_tray_icon(72)).ok());
   EXPECT_FALSE((*tray)->is_visible());
+  EXPECT_FALSE((*tray)->has_host());
   for (const bool visible : {true, false}) {
     const auto shown = (*tray)->set_visible(visible);
     ASSERT_FALSE(shown.ok());

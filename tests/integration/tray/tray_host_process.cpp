@@ -68,9 +68,10 @@ int wait_for_exit(pid_t pid) {
 
 TrayHost::~TrayHost() { stop_watcher(); }
 
-void TrayHost::start_watcher() {
+void TrayHost::start_watcher(bool hosting) {
   stop_watcher();
-  const auto spawned = spawn_host({"watcher"});
+  const auto spawned = spawn_host(hosting ? std::vector<std::string>{"watcher"}
+                                          : std::vector<std::string>{"watcher", "--no-host"});
   const auto said = read_output(spawned.output, "ready\n");
   ::close(spawned.output);
   watcher_ = spawned.pid;
@@ -100,6 +101,12 @@ Json TrayHost::run_for_json(const std::vector<std::string>& arguments) {
   const auto outcome = run(arguments);
   if (outcome.exit_status != 0) return Json::value_t::discarded;
   return parse_or_discarded(outcome.output);
+}
+
+void TrayHost::start_hosting() const {
+  if (run({"start-hosting"}).exit_status != 0) {
+    throw std::runtime_error("the simulated watcher did not start hosting");
+  }
 }
 
 std::vector<std::string> TrayHost::items(std::chrono::seconds wait) const {

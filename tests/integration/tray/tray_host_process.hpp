@@ -20,8 +20,10 @@ public:
   TrayHost& operator=(const TrayHost&) = delete;
   ~TrayHost();
 
-  // Starts the watcher and returns once it owns its name on the bus.
-  void start_watcher();
+  // Starts the watcher and returns once it owns its name on the bus. Without `hosting` no panel
+  // shows items until start_hosting().
+  void start_watcher(bool hosting = true);
+  void start_hosting() const;
   void stop_watcher();
 
   // The registered items; waits up to `wait` for the first one.

@@ -63,13 +63,18 @@ class SimulatedPanel:
         """The environment for programs on this bus: it is their session bus."""
         return {**os.environ, "DBUS_SESSION_BUS_ADDRESS": self.bus_address}
 
-    def start_watcher(self):
-        """Starts the simulated watcher and host; returns once it owns its name."""
+    def start_watcher(self, hosting=True):
+        """Starts the simulated watcher, and its host unless told not to; returns once it owns
+        its name."""
         self._watcher = subprocess.Popen(
-            ["/usr/bin/python3", str(TRAY_HOST), "watcher"], env=self.env(),
-            stdout=subprocess.PIPE, text=True)
+            ["/usr/bin/python3", str(TRAY_HOST), "watcher", *([] if hosting else ["--no-host"])],
+            env=self.env(), stdout=subprocess.PIPE, text=True)
         if self._watcher.stdout.readline().strip() != "ready":
             raise RuntimeError("the simulated panel did not start")
+
+    def start_hosting(self):
+        """The watcher started without a host gets one, as when a panel extension is enabled."""
+        tray_host.start_hosting(self.bus)
 
     def items(self, wait=0):
         return tray_host.wait_for_items(self.bus, wait)

@@ -88,8 +88,8 @@ TEST(NativeState, FollowsTheSessionTheLinkTheSampleAndBothDisplays) {
   ASSERT_EQ(shell.states.size(), 3u);
 
   EXPECT_EQ(shell.states[0], Json::parse(R"({"connection":null,"tray_visible":true,)"
-                                         R"("floating_visible":false,"latest_sample":null,)"
-                                         R"("adapter_error":null})"));
+                                         R"("tray_host":true,"floating_visible":false,)"
+                                         R"("latest_sample":null,"adapter_error":null})"));
 
   const auto& live = shell.states[1];
   EXPECT_EQ(live["connection"], Json::parse(R"({"state":"Subscribed","device_id":)"
@@ -102,8 +102,9 @@ TEST(NativeState, FollowsTheSessionTheLinkTheSampleAndBothDisplays) {
   // The keys in the order the pages read them.
   std::vector<std::string> keys;
   for (const auto& [key, value] : live.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"connection", "tray_visible", "floating_visible",
-                                            "latest_sample", "adapter_error"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"connection", "tray_visible", "tray_host",
+                                            "floating_visible", "latest_sample",
+                                            "adapter_error"}));
 
   EXPECT_EQ(shell.states[2]["connection"],
             Json::parse(R"({"state":"Disconnected","device_id":null,"message":"用户手动断开"})"));

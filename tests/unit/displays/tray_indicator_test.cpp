@@ -33,6 +33,24 @@ struct TrayFixture : ::testing::Test {
   std::size_t icons_drawn() const { return tray->icons_set().size(); }
 };
 
+TEST_F(TrayFixture, AnnouncesEveryPanelThatAppearsOrGoesToThePages) {
+  EXPECT_TRUE(indicator.has_tray_host());
+  indicator.announce_tray_host_changes();
+  tray->set_host(false);
+  EXPECT_FALSE(indicator.has_tray_host());
+  tray->set_host(true);
+  EXPECT_TRUE(indicator.has_tray_host());
+  EXPECT_EQ(shell.events.payloads_of("tray://host"), (Strings{"false", "true"}));
+}
+
+TEST(TrayIndicatorWithoutTray, KnowsNoPanelAndHasNothingToAnnounce) {
+  FakeShell shell;
+  TrayIndicator indicator{shell, shell.events, std::nullopt};
+  EXPECT_FALSE(indicator.has_tray_host());
+  indicator.announce_tray_host_changes();
+  EXPECT_TRUE(shell.events.events().empty());
+}
+
 TEST(TraySetup, CreatesTheTrayInItsNeutralStateWithItsTwoItemMenu) {
   FakeShell shell;
   ASSERT_TRUE(create_heart_rate_tray(shell, default_icon).ok());

@@ -32,7 +32,7 @@ TEST_P(FindingTheAutostartFolder, FollowsTheXdgBaseDirectoryRules) {
   EXPECT_EQ(autostart_entry_path(config_home, home), c.expected);
 }
 
-const fs::path entry_name = "vantrel-desktop.desktop";
+const fs::path entry_name = "com.vantrel.desktop.desktop";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindingTheAutostartFolder,
@@ -57,7 +57,7 @@ std::string contents(const fs::path& path) {
 
 struct AnAutostartFile : ::testing::Test {
   testing::TemporaryFolder home;
-  fs::path entry = home.path() / "config" / "autostart" / "vantrel-desktop.desktop";
+  fs::path entry = home.path() / "config" / "autostart" / "com.vantrel.desktop.desktop";
   AutostartFile file{entry, "/opt/vantrel/bin/vantrel-desktop"};
 };
 
@@ -127,12 +127,12 @@ fs::path name_that_is_no_text() {
 
 TEST(AnAutostartFileForANonUtf8Path, IsRefusedRatherThanWrittenUnreadable) {
   testing::TemporaryFolder home;
-  const AutostartFile file{home.path() / "vantrel-desktop.desktop",
+  const AutostartFile file{home.path() / "com.vantrel.desktop.desktop",
                            root / "opt" / name_that_is_no_text() / "vantrel-desktop"};
   const auto written = file.write(false);
   ASSERT_FALSE(written.ok());
   EXPECT_NE(written.error().message.find("UTF-8"), std::string::npos);
-  EXPECT_FALSE(fs::exists(home.path() / "vantrel-desktop.desktop"));
+  EXPECT_FALSE(fs::exists(home.path() / "com.vantrel.desktop.desktop"));
 }
 
 }  // namespace

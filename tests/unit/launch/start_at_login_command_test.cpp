@@ -22,7 +22,7 @@ Json setting(bool enabled, bool hidden) { return Json{{"enabled", enabled}, {"hi
 
 struct StartAtLoginCommand : ::testing::Test {
   testing::TemporaryFolder home;
-  fs::path entry = home.path() / "autostart" / "vantrel-desktop.desktop";
+  fs::path entry = home.path() / "autostart" / "com.vantrel.desktop.desktop";
   Command command = start_at_login_command(
       [this]() -> Result<AutostartFile> { return AutostartFile{entry, "/usr/bin/vantrel-desktop"}; });
 };

@@ -34,6 +34,7 @@ afterEach(() => {
 const nativeState = (latest: HeartRateSample | null) => ({
   connection: null,
   tray_visible: true,
+  tray_host: true,
   floating_visible: true,
   latest_sample: latest,
   adapter_error: null,

@@ -58,6 +58,7 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
       connectionState: this.onConnectionState,
       bleError: this.onBleError,
       trayVisibility: (shown) => this.apply({ isTrayVisible: shown }),
+      trayHost: (present) => this.apply({ hasTrayHost: present }),
       floatingVisibility: (shown) => this.apply({ isFloatingVisible: shown }),
     });
   };

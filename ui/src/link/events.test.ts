@@ -45,6 +45,15 @@ describe('native events', () => {
     expect(state()).toMatchObject({ isTrayVisible: false, isFloatingVisible: true });
   });
 
+  it('follows whether the desktop shows tray icons at all', () => {
+    const { bridge, state } = linkWithFakeBridge();
+    expect(state().hasTrayHost).toBe(true);
+    bridge.send(EVENTS.trayHost, false);
+    expect(state()).toMatchObject({ hasTrayHost: false, isTrayVisible: true });
+    bridge.send(EVENTS.trayHost, true);
+    expect(state().hasTrayHost).toBe(true);
+  });
+
   it.each([
     [EVENTS.heartRate, { bpm: '72', timestamp_ms: 1, device_id: 'AA' }],
     [EVENTS.heartRate, null],
@@ -52,6 +61,7 @@ describe('native events', () => {
     [EVENTS.connectionState, 'Subscribed'],
     [EVENTS.bleError, { message: 'x' }],
     [EVENTS.trayVisibility, 'false'],
+    [EVENTS.trayHost, 0],
     [EVENTS.floatingVisibility, 1],
   ])('ignores %s with a payload of another shape', (event, payload) => {
     const { bridge, link, state } = linkWithFakeBridge();
@@ -63,18 +73,19 @@ describe('native events', () => {
     expect(redraws).toBe(0);
   });
 
-  it('stops following all five events when asked', () => {
+  it('stops following all six events when asked', () => {
     const { bridge, stopFollowing } = linkWithFakeBridge();
     const events = [
       EVENTS.heartRate,
       EVENTS.connectionState,
       EVENTS.bleError,
       EVENTS.trayVisibility,
+      EVENTS.trayHost,
       EVENTS.floatingVisibility,
     ];
-    expect(events.map((event) => bridge.listenerCount(event))).toEqual([1, 1, 1, 1, 1]);
+    expect(events.map((event) => bridge.listenerCount(event))).toEqual([1, 1, 1, 1, 1, 1]);
     stopFollowing();
-    expect(events.map((event) => bridge.listenerCount(event))).toEqual([0, 0, 0, 0, 0]);
+    expect(events.map((event) => bridge.listenerCount(event))).toEqual([0, 0, 0, 0, 0, 0]);
   });
 });
 

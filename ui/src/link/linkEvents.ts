@@ -13,16 +13,18 @@ export interface LinkEventHandlers {
   connectionState(status: ConnectionStatus): void;
   bleError(message: string): void;
   trayVisibility(shown: boolean): void;
+  trayHost(present: boolean): void;
   floatingVisibility(shown: boolean): void;
 }
 
-/** Follows the five link events; a payload of another shape is logged and dropped. */
+/** Follows the six link events; a payload of another shape is logged and dropped. */
 export function followLinkEvents(bridge: NativeBridge, handlers: LinkEventHandlers): () => void {
   const unlisteners = [
     listenChecked(bridge, EVENTS.heartRate, readHeartRateSample, handlers.heartRate),
     listenChecked(bridge, EVENTS.connectionState, readConnectionStatus, handlers.connectionState),
     listenChecked(bridge, EVENTS.bleError, readText, handlers.bleError),
     listenChecked(bridge, EVENTS.trayVisibility, readBoolean, handlers.trayVisibility),
+    listenChecked(bridge, EVENTS.trayHost, readBoolean, handlers.trayHost),
     listenChecked(bridge, EVENTS.floatingVisibility, readBoolean, handlers.floatingVisibility),
   ];
   return () => unlisteners.forEach((unlisten) => unlisten());

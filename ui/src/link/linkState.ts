@@ -28,6 +28,8 @@ export interface LinkState {
   deviceInfo: DeviceInfo | null;
   isFloatingVisible: boolean;
   isTrayVisible: boolean;
+  /** Whether the desktop shows tray icons at all; until the native side says, it is assumed. */
+  hasTrayHost: boolean;
   lastError: string;
 }
 
@@ -57,6 +59,7 @@ export function initialLinkState(bridgePresent = hasNativeBridge()): LinkState {
     deviceInfo: null,
     isFloatingVisible: false,
     isTrayVisible: true,
+    hasTrayHost: true,
     lastError: NO_ERROR,
   };
 }

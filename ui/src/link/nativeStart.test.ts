@@ -21,10 +21,11 @@ const info = {
 };
 const strap = { ...device('AA', 'Chest Strap', -50), is_connected: true };
 
-/** What "get_native_state" answers: nothing going on, the tray shown, the card hidden. */
+/** What "get_native_state" answers: nothing going on, the tray shown on a panel, the card hidden. */
 const nativeState = (changes: Record<string, unknown> = {}) => ({
   connection: null,
   tray_visible: true,
+  tray_host: true,
   floating_visible: false,
   latest_sample: null,
   adapter_error: null,
@@ -115,6 +116,14 @@ describe('a main page that loads while the application runs', () => {
     expect(state().devices).toHaveLength(2);
   });
 
+  it('knows a desktop without a tray from the answer, until a panel appears', async () => {
+    const { bridge, link, state } = reloadedLink(nativeState({ tray_host: false }));
+    await link.startFromNativeState();
+    expect(state().hasTrayHost).toBe(false);
+    bridge.send(EVENTS.trayHost, true);
+    expect(state().hasTrayHost).toBe(true);
+  });
+
   it('shows why the adapter failed when that was said before it listened', async () => {
     const { link, state } = reloadedLink(nativeState({ adapter_error: '未找到蓝牙适配器' }));
     await link.startFromNativeState();
@@ -134,6 +143,7 @@ describe('a main page that loads while the application runs', () => {
     ],
     ['a tray visibility', EVENTS.trayVisibility, true, { isTrayVisible: true }],
     ['a floating visibility', EVENTS.floatingVisibility, false, { isFloatingVisible: false }],
+    ['a tray host', EVENTS.trayHost, true, { hasTrayHost: true }],
   ])('lets %s that arrived after the question win over the answer', async (_, event, payload, kept) => {
     const answer = deferred<unknown>();
     const { bridge, link, state } = reloadedLink(nativeState());
@@ -144,6 +154,7 @@ describe('a main page that loads while the application runs', () => {
       nativeState({
         connection: SUBSCRIBED,
         tray_visible: false,
+        tray_host: false,
         floating_visible: true,
         latest_sample: sample(72),
       }),
@@ -167,6 +178,10 @@ describe('a main page that loads while the application runs', () => {
   it.each([
     ['fails', () => Promise.reject('command get_native_state not found'), 'command get_native_state not found'],
     ['answers something else', () => ({ connection: 'Subscribed' }), `${MALFORMED_RESULT_PREFIX}get_native_state`],
+    ['answers without the tray host', () => {
+      const { tray_host: _, ...older } = nativeState();
+      return older;
+    }, `${MALFORMED_RESULT_PREFIX}get_native_state`],
   ])('keeps its start state and says so when the question %s', async (_, answer, text) => {
     const { bridge, link, state } = reloadedLink(nativeState());
     bridge.answer('get_native_state', answer);

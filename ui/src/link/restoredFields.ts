@@ -21,6 +21,7 @@ export function restoredFields(
   const status = unchanged('connection') ? connection : null;
   const linkedId = status?.state === 'Subscribed' ? status.device_id : null;
   if (unchanged('isTrayVisible')) restored.isTrayVisible = native.tray_visible;
+  if (unchanged('hasTrayHost')) restored.hasTrayHost = native.tray_host;
   if (unchanged('isFloatingVisible')) restored.isFloatingVisible = native.floating_visible;
   if (status) restored.connection = status;
   if (status && native.latest_sample && unchanged('samples')) {

@@ -39,6 +39,7 @@ describe('the main view after a reload', () => {
       .answer('get_native_state', () => ({
         connection: { state: 'Subscribed', device_id: 'AA', message: '已订阅 Heart Rate Measurement' },
         tray_visible: false,
+        tray_host: true,
         floating_visible: true,
         latest_sample: { bpm: 72, timestamp_ms: 1_700_000_000_000, device_id: 'AA' },
         adapter_error: null,
@@ -68,6 +69,7 @@ describe('the device pane says what went wrong', () => {
       bridge.answer('get_native_state', () => ({
         connection: null,
         tray_visible: true,
+        tray_host: true,
         floating_visible: false,
         latest_sample: null,
         adapter_error: '读取蓝牙适配器失败: org.freedesktop.DBus.Error.FileNotFound',

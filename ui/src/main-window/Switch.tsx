@@ -28,16 +28,24 @@ export function SwitchButton({ checked, label, id, onToggle }: SwitchProps & { o
 export function SwitchCheckbox({
   checked,
   label,
+  disabled = false,
+  describedBy,
   onChange,
-}: SwitchProps & { onChange: (checked: boolean) => void }) {
+}: SwitchProps & {
+  disabled?: boolean;
+  describedBy?: string;
+  onChange: (checked: boolean) => void;
+}) {
   return (
-    <label className="switch" data-checked={checked}>
+    <label className="switch" data-checked={checked} data-disabled={disabled}>
       <input
         type="checkbox"
         role="switch"
         className="switch-input"
         checked={checked}
+        disabled={disabled}
         aria-label={label}
+        aria-describedby={describedBy}
         onChange={(event) => onChange(event.currentTarget.checked)}
       />
       <span className="switch-knob" aria-hidden="true" />

@@ -53,6 +53,7 @@ export function Workspace({ link, view, onCloseSettings }: WorkspaceProps) {
           isFloatingVisible={state.isFloatingVisible}
           isLive={state.isLive}
           isTrayVisible={state.isTrayVisible}
+          hasTrayHost={state.hasTrayHost}
           samples={state.samples}
           selectedDevice={state.selectedDevice}
           onDisconnect={link.disconnectDevice}

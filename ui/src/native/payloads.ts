@@ -86,12 +86,19 @@ export const readBoolean = (value: unknown): boolean | null =>
 export const readText = (value: unknown): string | null =>
   typeof value === 'string' ? value : null;
 
-/** The native state; a link or a sample that is there must be whole, both visibilities too. */
+/** The native state; a link or a sample that is there must be whole, the display flags too. */
 export function readNativeState(value: unknown): NativeState | null {
   const fields = asObject(value);
   if (!fields) return null;
-  const { tray_visible: trayVisible, floating_visible: floatingVisible } = fields;
-  if (typeof trayVisible !== 'boolean' || typeof floatingVisible !== 'boolean') return null;
+  const { tray_visible: trayVisible, tray_host: trayHost, floating_visible: floatingVisible } =
+    fields;
+  if (
+    typeof trayVisible !== 'boolean' ||
+    typeof trayHost !== 'boolean' ||
+    typeof floatingVisible !== 'boolean'
+  ) {
+    return null;
+  }
   const connection = fields.connection === null ? null : readConnectionStatus(fields.connection);
   const sample = fields.latest_sample === null ? null : readHeartRateSample(fields.latest_sample);
   if ((fields.connection !== null && !connection) || (fields.latest_sample !== null && !sample)) {
@@ -102,6 +109,7 @@ export function readNativeState(value: unknown): NativeState | null {
   return {
     connection,
     tray_visible: trayVisible,
+    tray_host: trayHost,
     floating_visible: floatingVisible,
     latest_sample: sample,
     adapter_error: adapterError,

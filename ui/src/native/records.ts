@@ -46,6 +46,8 @@ export interface DeviceInfo {
 export interface NativeState {
   connection: ConnectionStatus | null;
   tray_visible: boolean;
+  /** Whether a panel of the desktop shows tray icons at all. */
+  tray_host: boolean;
   floating_visible: boolean;
   latest_sample: HeartRateSample | null;
   /** Why no adapter could be had at start ("ble://error" came before this page listened). */
@@ -58,6 +60,7 @@ export const EVENTS = {
   connectionState: 'ble://connection-state',
   bleError: 'ble://error',
   trayVisibility: 'tray://visibility',
+  trayHost: 'tray://host',
   floatingVisibility: 'floating://visibility',
   floatingSettings: 'floating://settings',
 } as const;

@@ -2,6 +2,7 @@
 
 #include <glib-unix.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "package/identity.hpp"
 #include "platform/linux/gtk/automation.hpp"
 #include "platform/linux/gtk/bridge_script.hpp"
+#include "platform/linux/gtk/display_backend.hpp"
 #include "platform/linux/gtk/page_painting.hpp"
 #include "platform/linux/gtk/page_scheme.hpp"
 #include "platform/linux/gtk/pending_reply.hpp"
@@ -66,12 +68,38 @@ void GtkShell::set_page_ended_handler(std::function<void(const std::string&)> ha
   page_ended_handler_ = std::move(handler);
 }
 
+void GtkShell::set_another_start_handler(std::function<void()> handler) {
+  another_start_handler_ = std::move(handler);
+}
+
+void GtkShell::set_window_closed_handler(std::function<void(const std::string&)> handler) {
+  window_closed_handler_ = std::move(handler);
+}
+
 Result<Done> GtkShell::build(shell::AppConfig config) {
   if (built_) return Error{"the application is already built"};
+  // Asked before the display: a later start hands over even where it could not show a window.
+  // A start that would show no window of its own (in the background, at login) leaves the
+  // running instance as it is.
+  const bool shows_a_window = std::ranges::any_of(config.windows, &shell::WindowSpec::visible);
+  auto only_instance = single_instance_.claim(config.application_id, shows_a_window, [this] {
+    if (another_start_handler_) another_start_handler_();
+  });
+  if (!only_instance) {
+    std::fprintf(stderr, "vantrel-desktop: %s; running as a separate instance\n",
+                 only_instance.error().message.c_str());
+  } else if (!*only_instance) {
+    handed_over_ = built_ = true;
+    return Done{};
+  }
+  // Docks match windows to the desktop entry named by the application id: the X11 window class,
+  // the Wayland app id (GTK takes the program name) and the entry's StartupWMClass all carry it.
+  g_set_prgname(config.application_id.c_str());
+  choose_display_backend();
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open a display"};
   claim_ui_thread();
   config_ = std::move(config);
-  g_set_prgname(std::string{package::package_name}.c_str());
+  gdk_set_program_class(config_.application_id.c_str());
   g_set_application_name(config_.product_name.c_str());
 
   context_ = GObjectRef<WebKitWebContext>{webkit_web_context_new()};
@@ -93,6 +121,7 @@ Result<Done> GtkShell::build(shell::AppConfig config) {
 
 int GtkShell::run() {
   if (!built_) return EXIT_FAILURE;
+  if (handed_over_) return EXIT_SUCCESS;
   const auto quit = [](gpointer) -> gboolean {
     gtk_main_quit();
     return G_SOURCE_REMOVE;
@@ -108,6 +137,12 @@ int GtkShell::run() {
       this, nullptr);
   gtk_main();
   return exit_status_;
+}
+
+void GtkShell::exit(int status) {
+  expect_ui_thread();
+  exit_status_ = status;
+  gtk_main_quit();
 }
 
 // The loop is ready: the configured windows first, then the application's setup. A failure ends
@@ -198,6 +233,7 @@ void GtkShell::on_window_destroyed(const std::string& label) {
         return G_SOURCE_REMOVE;
       },
       closing, nullptr);
+  if (window_closed_handler_) window_closed_handler_(label);
 }
 
 void GtkShell::on_page_message(WebWindow& window, std::string text,

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/linux/gtk/gobject_ref.hpp"
+#include "platform/linux/gtk/single_instance.hpp"
 #include "platform/linux/gtk/web_window.hpp"
 #include "shell/shell.hpp"
 
@@ -33,8 +34,11 @@ public:
   void set_page_message_handler(
       std::function<void(shell::PageMessage, Reply)> handler) override;
   void set_page_ended_handler(std::function<void(const std::string& label)> handler) override;
+  void set_another_start_handler(std::function<void()> handler) override;
+  void set_window_closed_handler(std::function<void(const std::string& label)> handler) override;
   Result<Done> build(shell::AppConfig config) override;
   int run() override;
+  void exit(int status) override;
 
   shell::Window* find_window(std::string_view label) override;
   Result<shell::Window*> build_window(const shell::WindowSpec& spec) override;
@@ -60,6 +64,8 @@ private:
   std::function<Result<Done>()> setup_hook_;
   std::function<void(shell::PageMessage, Reply)> page_message_handler_;
   std::function<void(const std::string&)> page_ended_handler_;
+  std::function<void()> another_start_handler_;
+  std::function<void(const std::string&)> window_closed_handler_;
 
   GObjectRef<WebKitWebContext> context_;
   WebKitHardwareAccelerationPolicy painting_policy_ = WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
@@ -67,7 +73,10 @@ private:
   // Bluetooth tasks look the tray up from their own threads.
   mutable std::mutex trays_mutex_;
   std::map<std::string, std::unique_ptr<shell::TrayIcon>, std::less<>> trays_;
+  SingleInstance single_instance_;
   bool built_ = false;
+  // Another instance runs already and was asked to show itself: this one ends at once.
+  bool handed_over_ = false;
   int exit_status_ = 0;
 };
 

@@ -10,6 +10,7 @@
 
 #include "platform/linux/tray/dbus_errors.hpp"
 #include "platform/linux/tray/dbus_menu.hpp"
+#include "platform/linux/tray/host_watch.hpp"
 #include "platform/linux/tray/icon_pixmap.hpp"
 #include "platform/linux/tray/status_notifier_item.hpp"
 #include "platform/linux/tray/watcher_registration.hpp"
@@ -35,10 +36,12 @@ public:
       : connection_(sdbus::createSessionBusConnection()),
         menu_(*connection_, spec.menu, std::move(on_menu_item)),
         item_(*connection_, spec, std::move(icon), DbusMenu::object_path),
-        registration_(*connection_, service_) {
+        registration_(*connection_, service_),
+        host_watch_(*connection_) {
     connection_->requestName(service_);
     loop_ = std::thread([this] { run_loop(); });
     registration_.register_item();
+    host_watch_.ask();
   }
 
   ExportedItem(const ExportedItem&) = delete;
@@ -55,6 +58,7 @@ public:
   }
 
   StatusNotifierItem& item() { return item_; }
+  HostWatch& host_watch() { return host_watch_; }
 
 private:
   // Our own loop rather than the library's: when the session bus goes away the loop throws, and
@@ -71,6 +75,7 @@ private:
   DbusMenu menu_;
   StatusNotifierItem item_;
   WatcherRegistration registration_;
+  HostWatch host_watch_;
   std::thread loop_;
 };
 
@@ -103,6 +108,15 @@ public:
   }
 
   bool is_visible() const override { return exported_ != nullptr && visible_; }
+
+  bool has_host() const override {
+    return exported_ != nullptr && exported_->host_watch().has_host();
+  }
+
+  // Without a session bus no panel can ever show the icon: nothing to hear.
+  void on_host_change(std::function<void(bool has_host)> listener) override {
+    if (exported_) exported_->host_watch().on_change(std::move(listener));
+  }
 
 private:
   std::unique_ptr<ExportedItem> exported_;

@@ -25,6 +25,7 @@ function renderMonitor(overrides: Partial<MonitorViewProps> = {}) {
     isFloatingVisible: false,
     isLive: true,
     isTrayVisible: true,
+    hasTrayHost: true,
     samples: [sample],
     selectedDevice: device('AA', 'Polar H10'),
     onDisconnect: vi.fn(),
@@ -92,6 +93,19 @@ describe('the live monitor', () => {
     fireEvent.click(screen.getByRole('switch', { name: '显示菜单栏心率' }));
     fireEvent.click(screen.getByRole('switch', { name: '显示心率悬浮窗' }));
     expect(props.onTrayVisibleChange).toHaveBeenCalledWith(false);
+    expect(props.onFloatingVisibleChange).toHaveBeenCalledWith(true);
+  });
+
+  it('on a desktop without a tray, says so instead of claiming the tray shows, and locks its switch', () => {
+    const props = renderMonitor({ hasTrayHost: false, isTrayVisible: true });
+    const tray = screen.getByRole('switch', { name: '显示菜单栏心率' });
+    expect(screen.queryByText('正在显示')).toBeNull();
+    expect(tray).toHaveProperty('checked', false);
+    expect(tray).toHaveProperty('disabled', true);
+    expect(document.getElementById(tray.getAttribute('aria-describedby')!)?.textContent).toBe(
+      '此桌面没有托盘区，无法显示',
+    );
+    fireEvent.click(screen.getByRole('switch', { name: '显示心率悬浮窗' }));
     expect(props.onFloatingVisibleChange).toHaveBeenCalledWith(true);
   });
 });

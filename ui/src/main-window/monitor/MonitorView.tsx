@@ -22,6 +22,7 @@ export interface MonitorViewProps {
   isFloatingVisible: boolean;
   isLive: boolean;
   isTrayVisible: boolean;
+  hasTrayHost: boolean;
   samples: readonly HeartRateSample[];
   selectedDevice: DeviceSummary | null;
   onDisconnect: () => void;
@@ -75,6 +76,7 @@ export function MonitorView(props: MonitorViewProps) {
       <DisplaySwitches
         isFloatingVisible={props.isFloatingVisible}
         isTrayVisible={props.isTrayVisible}
+        hasTrayHost={props.hasTrayHost}
         onFloatingVisibleChange={props.onFloatingVisibleChange}
         onTrayVisibleChange={props.onTrayVisibleChange}
       />

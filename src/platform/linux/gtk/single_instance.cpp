@@ -1,0 +1,44 @@
+#include "platform/linux/gtk/single_instance.hpp"
+
+#include <utility>
+
+namespace vantrel::platform {
+
+SingleInstance::~SingleInstance() {
+  if (activated_ != 0) g_signal_handler_disconnect(application_.get(), activated_);
+}
+
+Result<bool> SingleInstance::claim(const std::string& application_id, bool show_running,
+                                   std::function<void()> on_another_start) {
+  if (application_) return Error{"the application's name is claimed already"};
+  if (!g_application_id_is_valid(application_id.c_str())) {
+    return Error{"not an application id: " + application_id};
+  }
+  application_ = GObjectRef<GApplication>{
+      g_application_new(application_id.c_str(), G_APPLICATION_DEFAULT_FLAGS)};
+  on_another_start_ = std::move(on_another_start);
+  activated_ = g_signal_connect_swapped(
+      application_.get(), "activate", G_CALLBACK(+[](SingleInstance* self) {
+        if (self->on_another_start_) self->on_another_start_();
+      }),
+      this);
+
+  GError* error = nullptr;
+  if (!g_application_register(application_.get(), nullptr, &error)) {
+    std::string why = error != nullptr ? error->message : "no reason given";
+    g_clear_error(&error);
+    return Error{"cannot register the application on the session bus: " + why};
+  }
+  if (!g_application_get_is_remote(application_.get())) return true;
+  if (!show_running) return false;
+
+  // The running instance is asked to show itself; the request must have left before this
+  // process ends, or the bus drops it with the connection.
+  g_application_activate(application_.get());
+  if (GDBusConnection* bus = g_application_get_dbus_connection(application_.get())) {
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+  }
+  return false;
+}
+
+}  // namespace vantrel::platform

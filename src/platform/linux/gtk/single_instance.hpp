@@ -1,0 +1,37 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include <functional>
+#include <string>
+
+#include "core/result.hpp"
+#include "platform/linux/gtk/gobject_ref.hpp"
+
+namespace vantrel::platform {
+
+// The application's unique name on the session bus, held as GApplication holds it: the first
+// start owns the name; a later start finds it taken, asks its owner to show itself and ends. The
+// bus frees a name with the connection that owned it, so an instance that crashed never blocks
+// the next start. Without a session bus every start runs on its own.
+class SingleInstance {
+public:
+  SingleInstance() = default;
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+  ~SingleInstance();
+
+  // Claims the name of application_id. True when this start is the one instance; false once it
+  // has handed over to the instance that runs already, which it asks to show itself only when
+  // `show_running` (a start in the background asks nothing). `on_another_start` runs on the
+  // thread that claimed, from its main loop, each time a later start asks.
+  Result<bool> claim(const std::string& application_id, bool show_running,
+                     std::function<void()> on_another_start);
+
+private:
+  GObjectRef<GApplication> application_;
+  std::function<void()> on_another_start_;
+  gulong activated_ = 0;
+};
+
+}  // namespace vantrel::platform

@@ -1,0 +1,144 @@
+"""The real executable in a GNOME Wayland session: headless Mutter, GNOME's own compositor, and
+the XWayland it starts. By default the windows go through XWayland, where the floating card
+lands beside the main window and stays above it (read from the X server, not from the app); a
+GDK_BACKEND the user set is kept. A second start brings the first one's window back; without a
+tray host (default GNOME), closing the main window ends the application."""
+
+import pathlib
+import re
+import shutil
+import sys
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tray_e2e"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
+from headless_mutter import HeadlessMutter  # noqa: E402
+from running_app import RunningApp  # noqa: E402
+from webdriver import Session, test_main, wait_for  # noqa: E402
+
+APP = None
+THROUGH_XWAYLAND = "[display] Wayland session: windows go through XWayland"
+
+
+def setUpModule():
+    if shutil.which("mutter") is None or shutil.which("Xwayland") is None:
+        reason = "mutter or xwayland is not installed (scripts/setup.sh installs both)"
+        print(f"skipped: {reason}", file=sys.stderr)
+        raise unittest.SkipTest(reason)
+    global MUTTER
+    MUTTER = HeadlessMutter()
+    unittest.addModuleCleanup(MUTTER.stop)
+
+
+def geometry(window):
+    info = MUTTER.x11("xwininfo", "-id", str(window))
+    read = lambda name: re.search(rf"{name}:\s+(\S+)", info).group(1)  # noqa: E731
+    return {"x": int(read("Absolute upper-left X")), "y": int(read("Absolute upper-left Y")),
+            "width": int(read("Width")), "height": int(read("Height")),
+            "mapped": read("Map State") == "IsViewable"}
+
+
+def outer_geometry(window):
+    """The window with the frame the compositor draws around it."""
+    inner = geometry(window)
+    extents = re.findall(r"\d+", MUTTER.x11("xprop", "-id", str(window), "_NET_FRAME_EXTENTS"))
+    left, right, top, bottom = (int(value) for value in extents[-4:]) if extents else (0,) * 4
+    return {"x": inner["x"] - left, "y": inner["y"] - top,
+            "width": inner["width"] + left + right, "height": inner["height"] + top + bottom}
+
+
+def x_windows_of(pid):
+    return [int(found) for found in
+            MUTTER.x11("xdotool", "search", "--onlyvisible", "--pid", str(pid)).split()]
+
+
+def stacking_order():
+    return [int(found, 16) for found in
+            re.findall(r"0x[0-9a-f]+", MUTTER.x11("xprop", "-root", "_NET_CLIENT_LIST_STACKING"))]
+
+
+class ByDefault(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.home = pathlib.Path(MUTTER.runtime) / "default"
+        cls.home.mkdir()
+        cls.session = Session(APP, cls.home / "app.log", env=MUTTER.env())
+        cls.addClassCleanup(cls.session.close)
+        cls.session.wait_for_page()
+        cls.pid = cls.session.application_pid()
+
+    def log(self):
+        return (self.home / "app.log").read_text(errors="replace")
+
+    def test_1_the_windows_are_x11_windows_of_xwayland_and_the_log_says_so(self):
+        self.assertIn(THROUGH_XWAYLAND, self.log())
+        self.assertTrue(wait_for(lambda: len(x_windows_of(self.pid)) == 1), MUTTER.log())
+
+    def test_2_the_card_lands_beside_the_main_window_and_stays_above_it(self):
+        [main] = x_windows_of(self.pid)
+        shown = self.session.call(
+            "window.__VANTREL_IPC__.invoke('set_floating_window_visible', {visible: true})")
+        self.assertEqual(shown, {"ok": True})
+        self.assertTrue(wait_for(lambda: len(x_windows_of(self.pid)) == 2))
+        [card] = [window for window in x_windows_of(self.pid) if window != main]
+        self.assertTrue(wait_for(lambda: geometry(card)["mapped"]))
+
+        frame = outer_geometry(main)
+        placed = geometry(card)
+        self.assertEqual((placed["width"], placed["height"]), (190, 104))
+        self.assertEqual((placed["x"], placed["y"]),
+                         (frame["x"] + frame["width"] + 12, max(frame["y"], 8)))
+
+        MUTTER.x11("xdotool", "windowactivate", "--sync", str(main))
+        self.assertTrue(wait_for(lambda: stacking_order().index(card) >
+                                 stacking_order().index(main)))
+
+
+def active_window():
+    found = re.findall(r"0x[0-9a-f]+", MUTTER.x11("xprop", "-root", "_NET_ACTIVE_WINDOW"))
+    return int(found[0], 16) if found else 0
+
+
+def is_minimised(window):
+    return "_NET_WM_STATE_HIDDEN" in MUTTER.x11("xprop", "-id", str(window), "_NET_WM_STATE")
+
+
+class OnGnomeWithoutATrayHost(unittest.TestCase):
+    def start(self):
+        app = RunningApp(APP, MUTTER.env())
+        self.addCleanup(app.stop)
+        self.assertTrue(wait_for(lambda: len(x_windows_of(app.pid)) == 1, timeout=30),
+                        app.output())
+        return app, x_windows_of(app.pid)[0]
+
+    def test_a_second_start_brings_the_minimised_main_window_back(self):
+        first, window = self.start()
+        MUTTER.x11("xdotool", "windowminimize", "--sync", str(window))
+        self.assertTrue(wait_for(lambda: is_minimised(window)))
+        second = RunningApp(APP, MUTTER.env())
+        self.addCleanup(second.stop)
+        self.assertEqual(second.ended_with(30), 0, second.output())
+        self.assertTrue(wait_for(lambda: not is_minimised(window)))
+        self.assertTrue(wait_for(lambda: active_window() == window))
+
+    def test_closing_the_main_window_ends_the_application_with_status_zero(self):
+        app, window = self.start()
+        # The compositor asks the window to close, as its close button does.
+        MUTTER.x11("wmctrl", "-i", "-c", hex(window))
+        self.assertEqual(app.ended_with(30), 0, app.output())
+
+
+class WithTheUsersOwnBackend(unittest.TestCase):
+    def test_gdk_backend_wayland_is_kept_and_said(self):
+        app = RunningApp(APP, MUTTER.env(GDK_BACKEND="wayland"))
+        self.addCleanup(app.stop)
+        self.assertTrue(wait_for(lambda: "[frontend-debug] App route decision" in app.output(),
+                                 timeout=30), app.output())
+        self.assertIn("[display] GDK_BACKEND=wayland as set by the user", app.output())
+        self.assertEqual(x_windows_of(app.pid), [])
+        self.assertIsNone(app.ended_with(1))
+
+
+if __name__ == "__main__":
+    test_main(sys.modules[__name__])
