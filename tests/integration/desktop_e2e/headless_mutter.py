@@ -4,12 +4,12 @@ session bus of its own, and the XWayland it starts. stop() ends it and removes w
 import os
 import pathlib
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
+from private_bus import end_private_bus, start_private_bus  # noqa: E402
 from webdriver import wait_for  # noqa: E402
 
 X11_SOCKETS = pathlib.Path("/tmp/.X11-unix")
@@ -28,12 +28,7 @@ class HeadlessMutter:
         self._bus_pid = None
         self._mutter = None
         try:
-            started = subprocess.run(
-                ["dbus-daemon", "--session", f"--address=unix:dir={self.runtime}", "--fork",
-                 "--print-address=1", "--print-pid=1"], capture_output=True, text=True,
-                check=True)
-            self.bus_address, pid = started.stdout.split()
-            self._bus_pid = int(pid)
+            self.bus_address, self._bus_pid = start_private_bus(self.runtime)
             before = x_displays()
             self._log = open(self.runtime / "mutter.log", "wb")
             environment = {key: value for key, value in os.environ.items()
@@ -85,8 +80,5 @@ class HeadlessMutter:
                 self._mutter.wait()
             self._log.close()
         if self._bus_pid is not None:
-            try:
-                os.kill(self._bus_pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
+            end_private_bus(self._bus_pid)
         shutil.rmtree(self.runtime, ignore_errors=True)

@@ -15,6 +15,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
 import dbus  # noqa: E402
 import tray_host  # noqa: E402
+from private_bus import end_private_bus, start_private_bus  # noqa: E402
 from webdriver import wait_for  # noqa: E402
 
 TRAY_HOST = pathlib.Path(tray_host.__file__)
@@ -53,11 +54,7 @@ class SimulatedPanel:
     def _start_bus(self):
         bus_dir = self.home / "bus"
         bus_dir.mkdir()
-        started = subprocess.run(
-            ["dbus-daemon", "--session", f"--address=unix:dir={bus_dir}", "--fork",
-             "--print-address=1", "--print-pid=1"], capture_output=True, text=True, check=True)
-        self.bus_address, pid = started.stdout.split()
-        self._bus_pid = int(pid)
+        self.bus_address, self._bus_pid = start_private_bus(bus_dir)
 
     def env(self):
         """The environment for programs on this bus: it is their session bus."""
@@ -105,10 +102,7 @@ class SimulatedPanel:
         if self._watcher is not None:
             end(self._watcher)
         if self._bus_pid is not None:
-            try:
-                os.kill(self._bus_pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
+            end_private_bus(self._bus_pid)
         shutil.rmtree(self.home, ignore_errors=True)
 
 

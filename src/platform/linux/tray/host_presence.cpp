@@ -5,12 +5,10 @@
 #include <chrono>
 #include <exception>
 
+#include "platform/linux/tray/watcher_names.hpp"
+
 namespace vantrel::platform::linux_tray {
 namespace {
-
-constexpr const char* watcher_service = "org.kde.StatusNotifierWatcher";
-constexpr const char* watcher_path = "/StatusNotifierWatcher";
-constexpr const char* properties_interface = "org.freedesktop.DBus.Properties";
 
 // Asked once while the application starts: a panel that hangs must not hold the start up for
 // the bus's own 25 seconds.

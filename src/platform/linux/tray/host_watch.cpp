@@ -8,19 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/linux/tray/watcher_names.hpp"
+
 namespace vantrel::platform::linux_tray {
-namespace {
-
-constexpr const char* watcher_service = "org.kde.StatusNotifierWatcher";
-constexpr const char* watcher_path = "/StatusNotifierWatcher";
-constexpr const char* properties_interface = "org.freedesktop.DBus.Properties";
-
-constexpr const char* watcher_moved_rule =
-    "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
-    "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
-    "arg0='org.kde.StatusNotifierWatcher'";
-
-}  // namespace
 
 HostWatch::HostWatch(sdbus::IConnection& connection)
     : watcher_(sdbus::createProxy(connection, watcher_service, watcher_path)) {
@@ -30,7 +20,7 @@ HostWatch::HostWatch(sdbus::IConnection& connection)
     watcher_->uponSignal(announcement).onInterface(watcher_service).call([this] { ask(); });
   }
   watcher_->finishRegistration();
-  watcher_moved_ = connection.addMatch(watcher_moved_rule, [this](sdbus::Message& message) {
+  watcher_moved_ = connection.addMatch(watcher_owner_rule, [this](sdbus::Message& message) {
     try {
       std::string name;
       std::string old_owner;

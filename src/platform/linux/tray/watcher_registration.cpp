@@ -6,24 +6,15 @@
 #include <exception>
 #include <utility>
 
+#include "platform/linux/tray/watcher_names.hpp"
+
 namespace vantrel::platform::linux_tray {
-namespace {
-
-constexpr const char* watcher_service = "org.kde.StatusNotifierWatcher";
-constexpr const char* watcher_path = "/StatusNotifierWatcher";
-
-constexpr const char* watcher_appeared_rule =
-    "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
-    "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
-    "arg0='org.kde.StatusNotifierWatcher'";
-
-}  // namespace
 
 WatcherRegistration::WatcherRegistration(sdbus::IConnection& connection,
                                          std::string item_service)
     : item_service_(std::move(item_service)),
       watcher_(sdbus::createProxy(connection, watcher_service, watcher_path)) {
-  watcher_appeared_ = connection.addMatch(watcher_appeared_rule, [this](sdbus::Message& message) {
+  watcher_appeared_ = connection.addMatch(watcher_owner_rule, [this](sdbus::Message& message) {
     try {
       std::string name;
       std::string old_owner;
