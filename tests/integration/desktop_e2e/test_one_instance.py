@@ -21,6 +21,23 @@ from webdriver import test_main  # noqa: E402
 APP = None
 APPLICATION_ID = "com.vantrel.desktop"
 
+# An instance in its last moment: it still owns the name, and whatever it is asked, it ends
+# without answering.
+ENDING_INSTANCE = """
+import os, sys, dbus, dbus.bus, dbus.lowlevel
+from dbus.mainloop.glib import DBusGMainLoop
+from gi.repository import GLib
+DBusGMainLoop(set_as_default=True)
+bus = dbus.bus.BusConnection(sys.argv[1])
+bus.request_name(sys.argv[2], dbus.bus.NAME_FLAG_DO_NOT_QUEUE)
+def on_message(_, message):
+    if message.get_type() == dbus.lowlevel.MESSAGE_TYPE_METHOD_CALL:
+        os._exit(0)
+bus.add_message_filter(on_message)
+print("owning", flush=True)
+GLib.MainLoop().run()
+"""
+
 
 def setUpModule():
     window_manager = WindowManager()
@@ -122,6 +139,21 @@ class AnInstanceThatCrashed(OneDesktop):
         self.assertIsNotNone(next_start.main_window(), "the next start shows no main window")
         self.assertIsNone(next_start.ended_with(1), "the next start ended")
         self.assertEqual(self.name_owner(), next_start.pid)
+
+
+class AnInstanceThatIsEnding(OneDesktop):
+    def test_gives_its_name_to_the_start_that_asked_it(self):
+        ending = subprocess.Popen(["/usr/bin/python3", "-c", ENDING_INSTANCE,
+                                   self.panel.bus_address, APPLICATION_ID], stdout=subprocess.PIPE,
+                                  text=True)
+        self.addCleanup(ending.wait)
+        self.addCleanup(ending.kill)
+        self.assertEqual(ending.stdout.readline().strip(), "owning")
+
+        start = self.start()
+        self.assertIsNotNone(start.main_window(), "the start shows no main window")
+        self.assertTrue(wait_for(lambda: self.name_owner() == start.pid),
+                        "the start runs without the name:\n" + start.output())
 
 
 class WithoutASessionBus(OneDesktop):

@@ -1,11 +1,35 @@
 #include "platform/linux/gtk/single_instance.hpp"
 
+#include <optional>
 #include <utility>
 
 namespace vantrel::platform {
 
-SingleInstance::~SingleInstance() {
+SingleInstance::~SingleInstance() { forget_application(); }
+
+void SingleInstance::forget_application() {
   if (activated_ != 0) g_signal_handler_disconnect(application_.get(), activated_);
+  activated_ = 0;
+  application_ = {};
+}
+
+std::optional<SingleInstance::RegisterFailure> SingleInstance::register_on_bus(
+    const std::string& application_id) {
+  forget_application();
+  application_ = GObjectRef<GApplication>{
+      g_application_new(application_id.c_str(), G_APPLICATION_DEFAULT_FLAGS)};
+  activated_ = g_signal_connect_swapped(
+      application_.get(), "activate", G_CALLBACK(+[](SingleInstance* self) {
+        if (self->on_another_start_) self->on_another_start_();
+      }),
+      this);
+  GError* error = nullptr;
+  if (g_application_register(application_.get(), nullptr, &error)) return std::nullopt;
+  RegisterFailure failure{error != nullptr ? error->message : "no reason given",
+                          g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) != FALSE};
+  g_clear_error(&error);
+  forget_application();
+  return failure;
 }
 
 Result<bool> SingleInstance::claim(const std::string& application_id, bool show_running,
@@ -14,20 +38,16 @@ Result<bool> SingleInstance::claim(const std::string& application_id, bool show_
   if (!g_application_id_is_valid(application_id.c_str())) {
     return Error{"not an application id: " + application_id};
   }
-  application_ = GObjectRef<GApplication>{
-      g_application_new(application_id.c_str(), G_APPLICATION_DEFAULT_FLAGS)};
   on_another_start_ = std::move(on_another_start);
-  activated_ = g_signal_connect_swapped(
-      application_.get(), "activate", G_CALLBACK(+[](SingleInstance* self) {
-        if (self->on_another_start_) self->on_another_start_();
-      }),
-      this);
-
-  GError* error = nullptr;
-  if (!g_application_register(application_.get(), nullptr, &error)) {
-    std::string why = error != nullptr ? error->message : "no reason given";
-    g_clear_error(&error);
-    return Error{"cannot register the application on the session bus: " + why};
+  // An instance that is ending still owns the name until its connection closes; asked in that
+  // moment it leaves without an answer, and the name is free on the next try.
+  constexpr int attempts = 3;
+  for (int attempt = 1;; ++attempt) {
+    const auto failed = register_on_bus(application_id);
+    if (!failed) break;
+    if (attempt == attempts || !failed->owner_left) {
+      return Error{"cannot register the application on the session bus: " + failed->message};
+    }
   }
   if (!g_application_get_is_remote(application_.get())) return true;
   if (!show_running) return false;

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/result.hpp"
@@ -29,6 +30,14 @@ public:
                      std::function<void()> on_another_start);
 
 private:
+  struct RegisterFailure {
+    std::string message;
+    bool owner_left = false;  // the owner's connection closed while it was asked
+  };
+  // Nothing when this process holds the name or has found its owner.
+  std::optional<RegisterFailure> register_on_bus(const std::string& application_id);
+  void forget_application();
+
   GObjectRef<GApplication> application_;
   std::function<void()> on_another_start_;
   gulong activated_ = 0;
