@@ -87,6 +87,17 @@ class Session:
                   " : reason}));")
         return self.run(script, timeout=timeout)
 
+    def record_event(self, event):
+        """Starts keeping every payload of `event` the page receives, in order of arrival; read
+        them with recorded(event)."""
+        store = json.dumps(event)
+        return self.call(f"(window.__recorded ??= {{}}, window.__recorded[{store}] = [],"
+                         f" void window.__VANTREL_IPC__.listen({store},"
+                         f" (payload) => window.__recorded[{store}].push(payload)))")
+
+    def recorded(self, event):
+        return self.call(f"window.__recorded[{json.dumps(event)}]")
+
     def find(self, selector, using="css selector"):
         """A reference to the first element the selector matches ("css selector" or "xpath")."""
         found = self._request("POST", f"/session/{self.id}/element",

@@ -16,10 +16,6 @@ from webdriver import Session, test_main  # noqa: E402
 
 APP = None
 
-# Records every "tray://host" payload the page receives, in order of arrival.
-RECORD_HOST = ("(window.__trayHost = [], void window.__VANTREL_IPC__.listen("
-               "'tray://host', (present) => window.__trayHost.push(present)))")
-
 
 def setUpModule():
     window_manager = WindowManager()
@@ -59,7 +55,7 @@ class APanelThatAppearsLater(unittest.TestCase):
         cls.session = Session(APP, cls.panel.home / "app.log", env=cls.panel.env())
         cls.addClassCleanup(cls.session.close)
         cls.session.wait_for_page()
-        if cls.session.call(RECORD_HOST) != {"ok": None}:
+        if cls.session.record_event("tray://host") != {"ok": None}:
             raise AssertionError("the page cannot listen to tray://host")
 
     def native_state(self):
@@ -69,7 +65,7 @@ class APanelThatAppearsLater(unittest.TestCase):
         self.assertFalse(self.native_state()["tray_host"])
 
         self.panel.start_hosting()
-        self.assertTrue(wait_for(lambda: self.session.call("window.__trayHost") ==
+        self.assertTrue(wait_for(lambda: self.session.recorded("tray://host") ==
                                  {"ok": [True]}))
         self.assertTrue(self.native_state()["tray_host"])
         [item] = self.panel.items(wait=20)

@@ -16,10 +16,6 @@ APP = None
 NEUTRAL_TOOLTIP = ["", [], "未连接心率设备", ""]
 HEART_RED = "ffe22444"  # alpha, red, green, blue
 
-# Records every "tray://visibility" payload the page receives, in order of arrival.
-RECORD_VISIBILITY = ("(window.__trayVisibility = [], void window.__VANTREL_IPC__.listen("
-                     "'tray://visibility', (visible) => window.__trayVisibility.push(visible)))")
-
 
 def setUpModule():
     window_manager = WindowManager()
@@ -42,7 +38,7 @@ class ApplicationOnPrivateBus(unittest.TestCase):
         cls.app_pid = cls.session.application_pid()
         cls.addClassCleanup(cls.end_application)
         cls.session.wait_for_page()
-        cls.assert_answer(cls.session.call(RECORD_VISIBILITY), None)
+        cls.assert_answer(cls.session.record_event("tray://visibility"), None)
 
     @classmethod
     def end_application(cls):
@@ -63,7 +59,7 @@ class ApplicationOnPrivateBus(unittest.TestCase):
 
     def page_heard(self, payloads):
         """Whether the page received exactly these visibility payloads so far."""
-        return wait_for(lambda: self.session.call("window.__trayVisibility") == {"ok": payloads})
+        return wait_for(lambda: self.session.recorded("tray://visibility") == {"ok": payloads})
 
     def status_becomes(self, item, status):
         return wait_for(lambda: self.panel.properties(item)["Status"] == status)
