@@ -53,4 +53,7 @@ class RunningApp:
 def without_session_bus():
     """An environment whose session bus address leads nowhere: the bus cannot be reached, and
     nothing starts one on demand."""
-    return {**os.environ, "DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/vantrel-no-bus"}
+    # GTK's accessibility bridge, which needs that bus, is not loaded: it keeps two strings when it
+    # cannot reach it, and the sanitizer build would end the application with a leak report.
+    return {**os.environ, "DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/vantrel-no-bus",
+            "NO_AT_BRIDGE": "1"}

@@ -165,7 +165,7 @@ class WithoutASessionBus(OneDesktop):
         self.assertTrue(all(started.process.poll() is None for started in starts))
         for started in starts:
             started.process.send_signal(signal.SIGTERM)
-            self.assertEqual(started.ended_with(15), 0)
+            self.assertEqual(started.ended_with(15), 0, started.output())
 
 
 if __name__ == "__main__":
