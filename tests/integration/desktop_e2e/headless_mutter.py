@@ -9,6 +9,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tray_e2e"))
+from desktop import end  # noqa: E402
 from private_bus import end_private_bus, start_private_bus  # noqa: E402
 from webdriver import wait_for  # noqa: E402
 
@@ -72,12 +74,7 @@ class HeadlessMutter:
 
     def stop(self):
         if self._mutter is not None:
-            self._mutter.terminate()
-            try:
-                self._mutter.wait(timeout=15)
-            except subprocess.TimeoutExpired:
-                self._mutter.kill()
-                self._mutter.wait()
+            end(self._mutter)
             self._log.close()
         if self._bus_pid is not None:
             end_private_bus(self._bus_pid)
