@@ -132,10 +132,13 @@ class LiveSession:
         self.bluez.control("drop-link", SENSOR)
 
     def stop(self):
-        if self.session is not None:
-            self.session.close()
+        # Ended as the desktop ends it, the application shuts down in order (and a sanitizer
+        # build checks for leaks on the way out); closing the session first would let the
+        # driver kill it.
         if self.app_pid is not None:
             end_application(self.app_pid)
+        if self.session is not None:
+            self.session.close()
         if self.panel is not None:
             self.panel.stop()
         if self.bluez is not None:

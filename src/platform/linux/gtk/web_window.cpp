@@ -339,9 +339,11 @@ void WebWindow::deliver_event(const std::string& event, const std::string& paylo
   g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&arguments, "{sv}", "event", g_variant_new_string(event.c_str()));
   g_variant_builder_add(&arguments, "{sv}", "payload", g_variant_new_string(payload_json.c_str()));
-  webkit_web_view_call_async_javascript_function(view_, event_delivery_body, -1,
-                                                 g_variant_builder_end(&arguments), nullptr,
+  // The engine only borrows the arguments: a floating reference left to it is never freed.
+  GVariant* values = g_variant_ref_sink(g_variant_builder_end(&arguments));
+  webkit_web_view_call_async_javascript_function(view_, event_delivery_body, -1, values, nullptr,
                                                  nullptr, nullptr, nullptr, nullptr);
+  g_variant_unref(values);
 }
 
 Result<Done> WebWindow::evaluate_script(std::string_view script) {
