@@ -1,5 +1,7 @@
 """GNOME's compositor for a test: headless Mutter with a virtual monitor, on a runtime folder and
-session bus of its own, and the XWayland it starts. stop() ends it and removes what it left."""
+session bus of its own, and the XWayland it starts. stop() ends it and removes what it left.
+Its pointer is driven through the compositor's own remote-desktop service, as a user's hand
+would move it: pointer events made up inside XWayland never reach a move the compositor runs."""
 
 import os
 import pathlib
@@ -7,6 +9,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
+
+import dbus
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tray_e2e"))
@@ -15,6 +20,41 @@ from private_bus import end_private_bus, start_private_bus  # noqa: E402
 from webdriver import wait_for  # noqa: E402
 
 X11_SOCKETS = pathlib.Path("/tmp/.X11-unix")
+REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
+LEFT_BUTTON = 0x110  # BTN_LEFT of the kernel's input codes
+
+
+class Pointer:
+    """The compositor's own pointer, moved in pixels of the virtual monitor."""
+
+    def __init__(self, bus_address):
+        self._bus = dbus.bus.BusConnection(bus_address)
+        service = self._bus.get_object(REMOTE_DESKTOP, "/org/gnome/Mutter/RemoteDesktop")
+        path = service.CreateSession(dbus_interface=REMOTE_DESKTOP)
+        self._session = dbus.Interface(self._bus.get_object(REMOTE_DESKTOP, path),
+                                       REMOTE_DESKTOP + ".Session")
+        self._session.Start()
+        # Pressed against the top left corner, the pointer is at a known place: (0, 0).
+        self._session.NotifyPointerMotionRelative(-100000.0, -100000.0)
+        self.x = self.y = 0
+
+    def move_to(self, x, y, steps=1):
+        for step in range(1, steps + 1):
+            to_x = self.x + (x - self.x) / (steps - step + 1)
+            to_y = self.y + (y - self.y) / (steps - step + 1)
+            self._session.NotifyPointerMotionRelative(float(to_x - self.x), float(to_y - self.y))
+            self.x, self.y = to_x, to_y
+            time.sleep(0.02)
+
+    def press(self):
+        self._session.NotifyPointerButton(LEFT_BUTTON, True)
+
+    def release(self):
+        self._session.NotifyPointerButton(LEFT_BUTTON, False)
+
+    def close(self):
+        self._session.Stop()
+        self._bus.close()
 
 
 def x_displays():
@@ -71,6 +111,9 @@ class HeadlessMutter:
 
     def log(self):
         return (self.runtime / "mutter.log").read_text(errors="replace")
+
+    def pointer(self):
+        return Pointer(self.bus_address)
 
     def stop(self):
         if self._mutter is not None:

@@ -1,7 +1,7 @@
 """The real executable in a GNOME Wayland session: headless Mutter, GNOME's own compositor, and
 the XWayland it starts. By default the windows go through XWayland, where the floating card
-lands beside the main window and stays above it (read from the X server, not from the app); a
-GDK_BACKEND the user set is kept. A second start brings the first one's window back; without a
+lands beside the main window, stays above it (read from the X server, not from the app), is
+painted, and follows the pointer that drags it; a GDK_BACKEND the user set is kept. A second start brings the first one's window back; without a
 tray host (default GNOME), closing the main window ends the application."""
 
 import pathlib
@@ -13,11 +13,13 @@ import unittest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tray_e2e"))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
+from card_on_screen import follows_a_drag, painted_colours  # noqa: E402
 from headless_mutter import HeadlessMutter  # noqa: E402
 from running_app import RunningApp  # noqa: E402
 from webdriver import Session, test_main, wait_for  # noqa: E402
 
 APP = None
+SHOTS = None
 THROUGH_XWAYLAND = "[display] Wayland session: windows go through XWayland"
 
 
@@ -93,6 +95,16 @@ class ByDefault(unittest.TestCase):
         MUTTER.x11("xdotool", "windowactivate", "--sync", str(main))
         self.assertTrue(wait_for(lambda: stacking_order().index(card) >
                                  stacking_order().index(main)))
+
+    def test_3_the_card_is_painted_and_moves_where_the_pointer_drags_it(self):
+        [card] = [window for window in x_windows_of(self.pid)
+                  if geometry(window)["width"] == 190]
+        picture = pathlib.Path(SHOTS or self.home) / "card-on-mutter.png"
+        self.assertTrue(wait_for(lambda: painted_colours(MUTTER.x11, card, picture) > 50),
+                        "the card shows no page")
+        pointer = MUTTER.pointer()
+        self.addCleanup(pointer.close)
+        self.assertTrue(follows_a_drag(pointer, MUTTER.x11, card), "the card stayed put")
 
 
 def active_window():
