@@ -15,7 +15,7 @@
 #include "platform/linux/gtk/page_painting.hpp"
 #include "platform/linux/gtk/page_scheme.hpp"
 #include "platform/linux/gtk/pending_reply.hpp"
-#include "platform/linux/gtk/script_compilers.hpp"
+#include "platform/linux/gtk/script_compiler.hpp"
 #include "platform/linux/gtk/ui_thread.hpp"
 
 namespace vantrel::platform {
@@ -97,7 +97,7 @@ Result<Done> GtkShell::build(shell::AppConfig config) {
   // the Wayland app id (GTK takes the program name) and the entry's StartupWMClass all carry it.
   g_set_prgname(config.application_id.c_str());
   choose_display_backend();
-  leave_optimising_script_compilers_off();
+  leave_script_compiler_off();
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open a display"};
   claim_ui_thread();
   config_ = std::move(config);

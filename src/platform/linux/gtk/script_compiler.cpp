@@ -1,12 +1,12 @@
-#include "platform/linux/gtk/script_compilers.hpp"
+#include "platform/linux/gtk/script_compiler.hpp"
 
 #include <glib.h>
 
 namespace vantrel::platform {
 
-void leave_optimising_script_compilers_off() {
+void leave_script_compiler_off() {
   // The script engine reads its options from the environment once, when it starts.
-  g_setenv("JSC_useDFGJIT", "false", FALSE);
+  g_setenv("JSC_useJIT", "false", FALSE);
 }
 
 }  // namespace vantrel::platform
