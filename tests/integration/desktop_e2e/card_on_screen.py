@@ -9,11 +9,19 @@ import time
 from webdriver import wait_for
 
 
+def geometry(x11, window):
+    """Where the window is, how big, and whether it is mapped, as the X server has it."""
+    info = x11("xwininfo", "-id", str(window))
+    read = lambda name: re.search(rf"{name}:\s+(\S+)", info).group(1)  # noqa: E731
+    return {"x": int(read("Absolute upper-left X")), "y": int(read("Absolute upper-left Y")),
+            "width": int(read("Width")), "height": int(read("Height")),
+            "mapped": read("Map State") == "IsViewable"}
+
+
 def position(x11, window):
     """The window's top left corner, as the X server has it."""
-    info = x11("xwininfo", "-id", str(window))
-    return tuple(int(re.search(rf"Absolute upper-left {axis}:\s+(-?\d+)", info).group(1))
-                 for axis in "XY")
+    found = geometry(x11, window)
+    return found["x"], found["y"]
 
 
 def painted_colours(x11, window, picture):

@@ -13,7 +13,7 @@ import unittest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tray_e2e"))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
-from card_on_screen import follows_a_drag, painted_colours  # noqa: E402
+from card_on_screen import follows_a_drag, geometry as x_geometry, painted_colours  # noqa: E402
 from headless_mutter import HeadlessMutter  # noqa: E402
 from running_app import RunningApp  # noqa: E402
 from webdriver import Session, test_main, wait_for  # noqa: E402
@@ -34,11 +34,7 @@ def setUpModule():
 
 
 def geometry(window):
-    info = MUTTER.x11("xwininfo", "-id", str(window))
-    read = lambda name: re.search(rf"{name}:\s+(\S+)", info).group(1)  # noqa: E731
-    return {"x": int(read("Absolute upper-left X")), "y": int(read("Absolute upper-left Y")),
-            "width": int(read("Width")), "height": int(read("Height")),
-            "mapped": read("Map State") == "IsViewable"}
+    return x_geometry(MUTTER.x11, window)
 
 
 def outer_geometry(window):
