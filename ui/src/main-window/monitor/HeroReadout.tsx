@@ -1,26 +1,18 @@
-import { useRef, useState } from 'react';
+import { useState } from 'react';
 import { Power } from 'lucide-react';
+import { useStoreValue } from '../../store/useStoreValue';
 import { linkedDeviceName } from '../displayTexts';
-import type { ConnectionStatus, DeviceSummary, HeartRateSample } from '../../native/records';
 import { DisconnectConfirmation } from './DisconnectConfirmation';
-import { useValueNudge } from './useValueNudge';
+import { HeroValue } from './HeroValue';
+import type { MonitorLink } from './monitorLink';
 
 export const READY_MESSAGE = '准备扫描并连接手机端Vantrel。';
 
-interface HeroReadoutProps {
-  connection: ConnectionStatus;
-  currentSample: HeartRateSample | undefined;
-  isLive: boolean;
-  selectedDevice: DeviceSummary | null;
-  onDisconnect: () => void;
-}
-
-export function HeroReadout(props: HeroReadoutProps) {
-  const { connection, currentSample, isLive, selectedDevice, onDisconnect } = props;
+export function HeroReadout({ link }: { link: MonitorLink }) {
+  const message = useStoreValue(link, (s) => s.connection.message);
+  const isLive = useStoreValue(link, (s) => s.isLive);
+  const selectedDevice = useStoreValue(link, (s) => s.selectedDevice);
   const [confirming, setConfirming] = useState(false);
-  const valueRef = useRef<HTMLSpanElement>(null);
-  const bpm = currentSample?.bpm;
-  useValueNudge(valueRef, bpm);
 
   return (
     <section className="hero-readout" data-stage="1">
@@ -30,14 +22,8 @@ export function HeroReadout(props: HeroReadoutProps) {
         </span>
         <span className="hero-device">{linkedDeviceName(selectedDevice)}</span>
       </div>
-      {/* One name with the unit, read on demand: announcing every sample would drown the user. */}
-      <div className="hero-value-line" role="img" aria-label={`${bpm ?? '--'} BPM`}>
-        <span className="hero-value" ref={valueRef}>
-          {bpm ?? '--'}
-        </span>
-        <span className="hero-unit">BPM</span>
-      </div>
-      <p className="hero-message" role="status">{connection.message || READY_MESSAGE}</p>
+      <HeroValue link={link} />
+      <p className="hero-message" role="status">{message || READY_MESSAGE}</p>
       <button
         type="button"
         className="control-button disconnect-button"
@@ -53,7 +39,7 @@ export function HeroReadout(props: HeroReadoutProps) {
           onCancel={() => setConfirming(false)}
           onConfirm={() => {
             setConfirming(false);
-            onDisconnect();
+            link.disconnectDevice();
           }}
         />
       )}
