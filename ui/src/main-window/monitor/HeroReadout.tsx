@@ -1,10 +1,11 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { Power } from 'lucide-react';
 import { useStoreValue } from '../../store/useStoreValue';
 import { linkedDeviceName } from '../displayTexts';
 import { DisconnectConfirmation } from './DisconnectConfirmation';
 import { HeroValue } from './HeroValue';
 import type { MonitorLink } from './monitorLink';
+import { useBreathing } from './useBreathing';
 
 export const READY_MESSAGE = '准备扫描并连接手机端Vantrel。';
 
@@ -13,12 +14,15 @@ export function HeroReadout({ link }: { link: MonitorLink }) {
   const isLive = useStoreValue(link, (s) => s.isLive);
   const selectedDevice = useStoreValue(link, (s) => s.selectedDevice);
   const [confirming, setConfirming] = useState(false);
+  const dotRef = useRef<HTMLSpanElement>(null);
+  const haloRef = useRef<HTMLSpanElement>(null);
+  useBreathing(dotRef, haloRef, isLive);
 
   return (
     <section className="hero-readout" data-stage="1">
       <div className="hero-meta">
-        <span className="status-dot" data-live={isLive} aria-hidden="true">
-          <span className="status-halo" />
+        <span className="status-dot" data-live={isLive} aria-hidden="true" ref={dotRef}>
+          <span className="status-halo" ref={haloRef} />
         </span>
         <span className="hero-device">{linkedDeviceName(selectedDevice)}</span>
       </div>
