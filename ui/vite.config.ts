@@ -1,17 +1,32 @@
+import { defaultClientConditions } from 'vite';
 import { defineConfig } from 'vitest/config';
-import react from '@vitejs/plugin-react';
+
+// The components are written against React's API and run on Preact's compatible layer, a
+// fraction of React's weight in the executable; the tests run on the same runtime as the page.
+const PREACT = [
+  { find: /^react-dom\/client$/, replacement: 'preact/compat/client' },
+  { find: /^react-dom$/, replacement: 'preact/compat' },
+  { find: /^react\/jsx-(dev-)?runtime$/, replacement: 'preact/jsx-runtime' },
+  { find: /^react$/, replacement: 'preact/compat' },
+];
 
 // One script and one style sheet with content-hashed names: the native build compresses them
 // into the executable.
 export default defineConfig({
-  plugins: [react()],
   base: '/',
+  // The tests resolve packages as the page does (a package's browser build), not as Node would.
+  resolve: { alias: PREACT, conditions: [...defaultClientConditions] },
+  oxc: { jsx: { runtime: 'automatic', importSource: 'preact' } },
   build: {
     target: 'es2022',
     cssCodeSplit: false,
     modulePreload: false,
     assetsInlineLimit: 100_000,
     rolldownOptions: {
+      // The icon set marks its modules for servers that render pages; this page has none.
+      onwarn(warning, warn) {
+        if (warning.code !== 'MODULE_LEVEL_DIRECTIVE') warn(warning);
+      },
       output: {
         codeSplitting: false,
         entryFileNames: 'assets/index-[hash].js',
@@ -22,5 +37,8 @@ export default defineConfig({
   test: {
     environment: 'jsdom',
     include: ['src/**/*.test.ts', 'src/**/*.test.tsx'],
+    // Through Vite like the page's own modules, so that they share its one Preact and the icon
+    // set's components take the aliases too.
+    server: { deps: { inline: ['lucide-react', '@testing-library/preact'] } },
   },
 });

@@ -1,6 +1,7 @@
 // The main page's two budgets: the weight of the built page after Brotli (as the executable
 // embeds it), and the page's own work per new heart-rate sample while the chart holds 60 samples,
-// measured in headless Chromium with a fake bridge.
+// measured in headless Chromium with a fake bridge. Each figure is printed beside its budget; the
+// exit status is 1 when one is missed.
 //
 //   node bench/page/measure.mjs
 
@@ -18,7 +19,9 @@ import {
   servePage,
 } from '../../ui/scripts/main-page-harness.mjs';
 
-const SIZE_BUDGET_BYTES = 100 * 1024;
+const SIZE_BUDGET_BYTES = 70 * 1024;
+const SAMPLE_MEDIAN_BUDGET_MS = 1;
+const SAMPLE_P95_BUDGET_MS = 2;
 const CONTROLLER_ROUNDS = 5;
 const CONTROLLER_BATCH = 300;
 const SPACED_SAMPLES = 120;
@@ -150,13 +153,20 @@ async function main() {
     rmSync(dist, { recursive: true, force: true });
   }
 
+  const verdicts = [];
+  /** Prints one figure beside its budget and remembers whether it was met. */
+  const judge = (label, value, budget, unit) => {
+    const met = value <= budget;
+    verdicts.push(met);
+    console.log(`  ${label.padEnd(40)} ${value.toFixed(unit === 'KB' ? 1 : 3)} ${unit} (budget ${budget} ${unit}: ${met ? 'met' : 'MISSED'})`);
+  };
+
   console.log('\nPage weight (Brotli, quality 11, window 22):');
   for (const { file, raw, brotli } of weight) {
     console.log(`  ${file.padEnd(32)} ${String(raw).padStart(8)} B -> ${String(brotli).padStart(7)} B`);
   }
   const total = weight.reduce((sum, file) => sum + file.brotli, 0);
-  const verdict = total <= SIZE_BUDGET_BYTES ? 'within budget' : 'OVER BUDGET';
-  console.log(`  total ${(total / 1024).toFixed(1)} KB of ${SIZE_BUDGET_BYTES / 1024} KB (${verdict})`);
+  judge('total', total / 1024, SIZE_BUDGET_BYTES / 1024, 'KB');
 
   const controller = median(work.controller);
   const spaced = [...work.spaced].sort((a, b) => a - b);
@@ -168,7 +178,10 @@ async function main() {
   console.log(`  controller update                        ${ms(controller)}`);
   console.log(`  chart path (range, points, path text)    ${ms(work.chartPath.perSample)}`);
   console.log(`  whole sample: event, render, commit with draw-in, style, layout`);
-  console.log(`    median ${ms(percentile(0.5))}   p95 ${ms(percentile(0.95))}   max ${ms(spaced.at(-1))}`);
+  judge('  median', percentile(0.5), SAMPLE_MEDIAN_BUDGET_MS, 'ms');
+  judge('  p95', percentile(0.95), SAMPLE_P95_BUDGET_MS, 'ms');
+  console.log(`    max ${ms(spaced.at(-1))}`);
+  if (verdicts.includes(false)) process.exitCode = 1;
 }
 
 await main();

@@ -3,6 +3,7 @@ import type { HeartRateSample } from '../native/records';
 import { GUIDE_LINES, HOVER_LINE, VIEW_BOX, chartPoints, linePath } from './chartGeometry';
 import { clampToPoints, nearestIndex, pointOnLineAtX } from './hoverSearch';
 import { useEasedRange } from './useEasedRange';
+import { DASH_SCALE_LENGTH } from './lineAnimation';
 import { useLineAnimation } from './useLineAnimation';
 import './trend-chart.css';
 
@@ -69,7 +70,7 @@ export function TrendChart({ samples }: { samples: readonly HeartRateSample[] })
               y2={y}
             />
           ))}
-          <path ref={lineRef} className="trend-line" d={path} />
+          <path ref={lineRef} className="trend-line" d={path} pathLength={DASH_SCALE_LENGTH} />
           {hover && hovered && (
             <g className="chart-hover">
               <line

@@ -1,9 +1,9 @@
 import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
 import { EASE } from '../theme/motion';
 import { tween } from '../theme/frameTween';
-import { lineAnimationStart } from './lineAnimation';
+import { DASH_SCALE_LENGTH, lineAnimationStart } from './lineAnimation';
 
-/** Draws the line in each time its path changes to a non-empty one. */
+/** Draws the line in each time its path changes to a non-empty one; the path carries `pathLength`. */
 export function useLineAnimation(
   lineRef: RefObject<SVGPathElement | null>,
   path: string,
@@ -14,9 +14,8 @@ export function useLineAnimation(
   useLayoutEffect(() => {
     const line = lineRef.current;
     stop.current();
-    if (!line || path === '' || typeof line.getTotalLength !== 'function') return;
-    const length = line.getTotalLength();
-    const start = lineAnimationStart(sampleCount, length);
+    if (!line || path === '') return;
+    const start = lineAnimationStart(sampleCount, DASH_SCALE_LENGTH);
     stop.current = tween(start.duration, EASE.quadOut, (progress) => {
       if (progress === 1) {
         for (const property of ['stroke-dasharray', 'stroke-dashoffset', 'opacity']) {
@@ -24,7 +23,7 @@ export function useLineAnimation(
         }
         return;
       }
-      line.style.strokeDasharray = String(length);
+      line.style.strokeDasharray = String(DASH_SCALE_LENGTH);
       line.style.strokeDashoffset = String(start.dashOffset * (1 - progress));
       line.style.opacity = String(start.opacity + (1 - start.opacity) * progress);
     });

@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render } from '@testing-library/react';
+import { act, cleanup, fireEvent, render } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
 import {
@@ -41,7 +41,8 @@ describe('the floating card view', () => {
     expect(document.documentElement.dataset.floatingWindow).toBe('true');
     expect(document.body.dataset.floatingWindow).toBe('true');
     expect(fake.debugLines[0]).toBe(`FloatingWindow mounted {"href":"${window.location.href}"}`);
-    unmount();
+    // Effect clean-ups of an unmounted tree run when the runtime next settles.
+    act(() => unmount());
     expect(document.documentElement.dataset.floatingWindow).toBeUndefined();
     expect(document.body.dataset.floatingWindow).toBeUndefined();
     expect(fake.debugLines).toContain('FloatingWindow unmounted');

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { EVENTS } from '../native/records';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
 import { NO_BRIDGE_MESSAGE } from '../native/commands';
@@ -110,7 +110,9 @@ describe('the device pane says what went wrong', () => {
         .answer('connect_device', () => Promise.reject('连接失败: gone'));
       render(<MainView />);
       send(EVENTS.connectionState, { state: 'Disconnected', device_id: 'AA', message: '设备连接已断开' });
-      await act(() => vi.advanceTimersByTimeAsync(120_000));
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(120_000);
+      });
       const pane = screen.getByRole('region', { name: '设备列表' });
       expect(pane.querySelector('.scan-message')?.textContent).toBe(
         'Auto reconnect failed, waiting for manual action',
@@ -128,7 +130,8 @@ describe('the main view', () => {
     expect(setResizable).toHaveBeenCalledWith(false);
     expect(bridge.listenerCount(EVENTS.heartRate)).toBe(1);
     expect(screen.getByText('v0.0.1')).toBeTruthy();
-    unmount();
+    // Effect clean-ups of an unmounted tree run when the runtime next settles.
+    act(() => unmount());
     expect(bridge.listenerCount(EVENTS.heartRate)).toBe(0);
   });
 
@@ -190,7 +193,8 @@ describe('the main view', () => {
     const { unmount } = render(<MainView />);
     expect(asked?.cache).toBe('no-store');
     expect(asked?.signal?.aborted).toBe(false);
-    unmount();
+    // Effect clean-ups of an unmounted tree run when the runtime next settles.
+    act(() => unmount());
     expect(asked?.signal?.aborted).toBe(true);
   });
 

@@ -20,9 +20,12 @@ interface WorkspaceProps {
   onCloseSettings: () => void;
 }
 
-/** The one view of the three that the link and the settings call for, wired to the link. */
+/**
+ * The one view of the three that the link and the settings call for. Each view reads the parts of
+ * the link it shows, so that a new sample redraws only what shows it.
+ */
 export function Workspace({ link, view, onCloseSettings }: WorkspaceProps) {
-  const state = useStoreValue(link, (snapshot) => snapshot);
+  const isLive = useStoreValue(link, (s) => s.isLive);
   const ref = useRef<HTMLElement>(null);
   useLayoutEffect(() => {
     enter(Array.from(ref.current?.children ?? []), {
@@ -31,48 +34,40 @@ export function Workspace({ link, view, onCloseSettings }: WorkspaceProps) {
       duration: 0.36,
       ease: EASE.cubicOut,
     });
-  }, [view, state.isLive]);
+  }, [view, isLive]);
 
   return (
     <main className={`workspace ${VIEW_CLASS[view]}`} ref={ref}>
-      {view === 'settings' && (
-        <SettingsPanel
-          isFloatingVisible={state.isFloatingVisible}
-          isTrayVisible={state.isTrayVisible}
-          onBack={onCloseSettings}
-          onFloatingVisibleChange={link.setFloatingVisible}
-          onTrayVisibleChange={link.setTrayVisible}
-        />
-      )}
-      {view === 'monitor' && (
-        <MonitorView
-          battery={state.battery}
-          connection={state.connection}
-          currentSample={state.currentSample}
-          deviceInfo={state.deviceInfo}
-          isFloatingVisible={state.isFloatingVisible}
-          isLive={state.isLive}
-          isTrayVisible={state.isTrayVisible}
-          hasTrayHost={state.hasTrayHost}
-          samples={state.samples}
-          selectedDevice={state.selectedDevice}
-          onDisconnect={link.disconnectDevice}
-          onFloatingVisibleChange={link.setFloatingVisible}
-          onTrayVisibleChange={link.setTrayVisible}
-        />
-      )}
-      {view === 'connection' && (
-        <DevicePane
-          connection={state.connection}
-          devices={state.devices}
-          isScanning={state.isScanning}
-          selectedId={state.selectedId}
-          onConnect={link.connectDevice}
-          onSelectDevice={link.setSelectedId}
-          onStartScan={link.startScan}
-          onStopScan={link.stopScan}
-        />
-      )}
+      {view === 'settings' && <LinkedSettings link={link} onBack={onCloseSettings} />}
+      {view === 'monitor' && <MonitorView link={link} />}
+      {view === 'connection' && <LinkedDevicePane link={link} />}
     </main>
+  );
+}
+
+function LinkedSettings({ link, onBack }: { link: LinkController; onBack: () => void }) {
+  return (
+    <SettingsPanel
+      isFloatingVisible={useStoreValue(link, (s) => s.isFloatingVisible)}
+      isTrayVisible={useStoreValue(link, (s) => s.isTrayVisible)}
+      onBack={onBack}
+      onFloatingVisibleChange={link.setFloatingVisible}
+      onTrayVisibleChange={link.setTrayVisible}
+    />
+  );
+}
+
+function LinkedDevicePane({ link }: { link: LinkController }) {
+  return (
+    <DevicePane
+      connection={useStoreValue(link, (s) => s.connection)}
+      devices={useStoreValue(link, (s) => s.devices)}
+      isScanning={useStoreValue(link, (s) => s.isScanning)}
+      selectedId={useStoreValue(link, (s) => s.selectedId)}
+      onConnect={link.connectDevice}
+      onSelectDevice={link.setSelectedId}
+      onStartScan={link.startScan}
+      onStopScan={link.stopScan}
+    />
   );
 }

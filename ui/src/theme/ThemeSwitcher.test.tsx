@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { installFakeBridge, removeFakeBridge } from '../testing/fakeBridge';
 import { ThemeSwitcher } from './ThemeSwitcher';
 import { THEME_STORAGE_KEY } from './themeMode';

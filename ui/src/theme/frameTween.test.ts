@@ -60,6 +60,17 @@ describe('tween', () => {
     expect(steps).toEqual([0]);
   });
 
+  it('draws at most one step per 30th of a second, still ending exactly at 1', () => {
+    const steps: number[] = [];
+    tween(0.2, EASE.quadOut, (progress) => steps.push(progress));
+    // A display at 60 frames a second.
+    for (let ms = 0; ms <= 200; ms += 1000 / 60) frameAt(ms);
+    frameAt(201);
+    expect(steps.length).toBeLessThanOrEqual(8);
+    expect(steps.at(-1)).toBe(1);
+    expect(waiting).toBeNull();
+  });
+
   it('does nothing when the user asked for reduced motion', () => {
     reducedMotion(true);
     const step = vi.fn();

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { UpdateDialog } from './UpdateDialog';
 
 afterEach(cleanup);
@@ -39,7 +39,8 @@ describe('the update dialog', () => {
     expect(document.activeElement).toBe(close);
     fireEvent.keyDown(close, { key: 'Tab', shiftKey: true });
     expect(document.activeElement).toBe(download);
-    unmount();
+    // Effect clean-ups of an unmounted tree run when the runtime next settles.
+    act(() => unmount());
     expect(document.activeElement).toBe(opener);
     opener.remove();
   });

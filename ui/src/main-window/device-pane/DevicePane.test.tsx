@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/preact';
 import { device } from '../../testing/devices';
 import type { ConnectionStatus } from '../../native/records';
 import { DevicePane } from './DevicePane';
@@ -60,7 +60,7 @@ describe('the device pane', () => {
     expect(actions.onSelectDevice).not.toHaveBeenCalled();
 
     fireEvent.click(row('未命名设备'));
-    fireEvent.focus(within(row('Polar H10')).getByRole('button', { name: '连接' }));
+    act(() => within(row('Polar H10')).getByRole('button', { name: '连接' }).focus());
     expect(actions.onSelectDevice.mock.calls).toEqual([['BB'], ['AA']]);
     expect(row('Polar H10').className).toContain('selected');
   });
@@ -75,7 +75,8 @@ describe('the device pane', () => {
     expect(busy.getAttribute('aria-busy')).toBe('true');
     const other = within(row('未命名设备')).getByRole('button', { name: '连接' });
     expect(other).toHaveProperty('disabled', true);
-    fireEvent.click(other);
+    // As a user's click: a disabled button is not activated.
+    other.click();
     expect(actions.onConnect).not.toHaveBeenCalled();
     fireEvent.click(row('未命名设备'));
     expect(actions.onSelectDevice).toHaveBeenCalledWith('BB');

@@ -1,6 +1,10 @@
-import { useLayoutEffect, useRef, type Ref } from 'react';
+import { useEffect, useLayoutEffect, useRef, type Ref } from 'react';
 import { Search } from 'lucide-react';
+import { heldLoop, type HeldLoop } from '../../theme/heldLoop';
 import { EASE, play, pulse } from '../../theme/motion';
+
+// Five values each way are enough for a well that grows by 8 %.
+const SWELL: HeldLoop = { duration: 0.7, ease: EASE.sineInOut, steps: 4 };
 
 interface ScanControlsProps {
   ref: Ref<HTMLDivElement>;
@@ -17,24 +21,21 @@ export function ScanControls(props: ScanControlsProps) {
   const wellRef = useRef<HTMLSpanElement>(null);
   const buttonRef = useRef<HTMLButtonElement>(null);
   const wasScanning = useRef(isScanning);
+  const swell = useRef<Animation | null>(null);
 
   useLayoutEffect(() => {
     const stopped = wasScanning.current && !isScanning;
     wasScanning.current = isScanning;
     if (isScanning) {
       pulse(buttonRef.current);
-      play(wellRef.current, { transform: ['scale(1)', 'scale(1.08)'] }, {
-        duration: 0.7,
-        ease: EASE.sineInOut,
-        repeat: Infinity,
-        repeatType: 'reverse',
-      });
+      swell.current = heldLoop(wellRef.current, 'transform', (p) => `scale(${1 + 0.08 * p})`, SWELL);
     } else if (stopped) {
-      play(wellRef.current, { transform: [getComputedStyle(wellRef.current!).transform, 'scale(1)'] }, {
-        duration: 0.18,
-      });
+      const swollen = getComputedStyle(wellRef.current!).transform;
+      swell.current?.cancel();
+      play(wellRef.current, { transform: [swollen, 'scale(1)'] }, { duration: 0.18 });
     }
   }, [isScanning]);
+  useEffect(() => () => swell.current?.cancel(), []);
 
   return (
     <div className="scan-controls" ref={ref}>

@@ -1,9 +1,11 @@
+import { useStoreValue } from '../../store/useStoreValue';
 import { relativeTime } from '../displayTexts';
-import type { HeartRateSample } from '../../native/records';
+import type { MonitorLink } from './monitorLink';
 
 /** Redrawn with every sample, which keeps its relative time fresh. */
-export function ChartHeader({ currentSample }: { currentSample: HeartRateSample | undefined }) {
-  const freshness = currentSample ? relativeTime(currentSample.timestamp_ms) : '等待数据';
+export function ChartHeader({ link }: { link: MonitorLink }) {
+  const sampledAt = useStoreValue(link, (s) => s.currentSample?.timestamp_ms);
+  const freshness = sampledAt === undefined ? '等待数据' : relativeTime(sampledAt);
   return (
     <header className="chart-header" data-stage="2">
       <h2>实时趋势</h2>

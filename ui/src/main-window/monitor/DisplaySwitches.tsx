@@ -1,4 +1,4 @@
-import { memo, useId } from 'react';
+import { useId } from 'react';
 import { SwitchCheckbox } from '../Switch';
 
 interface DisplaySwitchesProps {
@@ -13,11 +13,10 @@ interface DisplaySwitchesProps {
 export const NO_TRAY_HOST_REASON = '此桌面没有托盘区，无法显示';
 
 /**
- * Unlike the settings panel, turning the card off here leaves its style window alone. Redrawn only
- * when a visibility changes, not with every sample. Where the desktop shows no tray icons, the tray
- * switch is off and cannot be used, and says why.
+ * Unlike the settings panel, turning the card off here leaves its style window alone. Where the
+ * desktop shows no tray icons, the tray switch is off and cannot be used, and says why.
  */
-export const DisplaySwitches = memo(function DisplaySwitches(props: DisplaySwitchesProps) {
+export function DisplaySwitches(props: DisplaySwitchesProps) {
   return (
     <section className="display-switches" aria-label="显示选项" data-stage="2">
       <SwitchCard
@@ -39,7 +38,7 @@ export const DisplaySwitches = memo(function DisplaySwitches(props: DisplaySwitc
       />
     </section>
   );
-});
+}
 
 interface SwitchCardProps {
   title: string;

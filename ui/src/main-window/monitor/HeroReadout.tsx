@@ -1,43 +1,33 @@
 import { useRef, useState } from 'react';
 import { Power } from 'lucide-react';
+import { useStoreValue } from '../../store/useStoreValue';
 import { linkedDeviceName } from '../displayTexts';
-import type { ConnectionStatus, DeviceSummary, HeartRateSample } from '../../native/records';
 import { DisconnectConfirmation } from './DisconnectConfirmation';
-import { useValueNudge } from './useValueNudge';
+import { HeroValue } from './HeroValue';
+import type { MonitorLink } from './monitorLink';
+import { useBreathing } from './useBreathing';
 
 export const READY_MESSAGE = '准备扫描并连接手机端Vantrel。';
 
-interface HeroReadoutProps {
-  connection: ConnectionStatus;
-  currentSample: HeartRateSample | undefined;
-  isLive: boolean;
-  selectedDevice: DeviceSummary | null;
-  onDisconnect: () => void;
-}
-
-export function HeroReadout(props: HeroReadoutProps) {
-  const { connection, currentSample, isLive, selectedDevice, onDisconnect } = props;
+export function HeroReadout({ link }: { link: MonitorLink }) {
+  const message = useStoreValue(link, (s) => s.connection.message);
+  const isLive = useStoreValue(link, (s) => s.isLive);
+  const selectedDevice = useStoreValue(link, (s) => s.selectedDevice);
   const [confirming, setConfirming] = useState(false);
-  const valueRef = useRef<HTMLSpanElement>(null);
-  const bpm = currentSample?.bpm;
-  useValueNudge(valueRef, bpm);
+  const dotRef = useRef<HTMLSpanElement>(null);
+  const haloRef = useRef<HTMLSpanElement>(null);
+  useBreathing(dotRef, haloRef, isLive);
 
   return (
     <section className="hero-readout" data-stage="1">
       <div className="hero-meta">
-        <span className="status-dot" data-live={isLive} aria-hidden="true">
-          <span className="status-halo" />
+        <span className="status-dot" data-live={isLive} aria-hidden="true" ref={dotRef}>
+          <span className="status-halo" ref={haloRef} />
         </span>
         <span className="hero-device">{linkedDeviceName(selectedDevice)}</span>
       </div>
-      {/* One name with the unit, read on demand: announcing every sample would drown the user. */}
-      <div className="hero-value-line" role="img" aria-label={`${bpm ?? '--'} BPM`}>
-        <span className="hero-value" ref={valueRef}>
-          {bpm ?? '--'}
-        </span>
-        <span className="hero-unit">BPM</span>
-      </div>
-      <p className="hero-message" role="status">{connection.message || READY_MESSAGE}</p>
+      <HeroValue link={link} />
+      <p className="hero-message" role="status">{message || READY_MESSAGE}</p>
       <button
         type="button"
         className="control-button disconnect-button"
@@ -53,7 +43,7 @@ export function HeroReadout(props: HeroReadoutProps) {
           onCancel={() => setConfirming(false)}
           onConfirm={() => {
             setConfirming(false);
-            onDisconnect();
+            link.disconnectDevice();
           }}
         />
       )}

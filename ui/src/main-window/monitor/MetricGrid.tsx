@@ -1,4 +1,3 @@
-import { memo } from 'react';
 import { Activity, BatteryMedium, Cpu, Factory, Info, type LucideIcon } from 'lucide-react';
 import type { BatteryReading, DeviceInfo } from '../../native/records';
 
@@ -9,8 +8,7 @@ interface MetricGridProps {
   deviceInfo: DeviceInfo | null;
 }
 
-/** Redrawn only when a reading changes, not with every sample. */
-export const MetricGrid = memo(function MetricGrid({ battery, deviceInfo }: MetricGridProps) {
+export function MetricGrid({ battery, deviceInfo }: MetricGridProps) {
   const tiles: { label: string; Icon: LucideIcon; value: string }[] = [
     { label: '电量', Icon: BatteryMedium, value: battery ? `${battery.level}%` : '--' },
     { label: '传感器', Icon: Activity, value: text(deviceInfo?.sensor_location) },
@@ -31,4 +29,4 @@ export const MetricGrid = memo(function MetricGrid({ battery, deviceInfo }: Metr
       ))}
     </div>
   );
-});
+}

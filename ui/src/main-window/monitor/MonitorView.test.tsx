@@ -1,7 +1,9 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it } from 'vitest';
+import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import type { LinkState } from '../../link/linkState';
 import { device } from '../../testing/devices';
-import { MonitorView, type MonitorViewProps } from './MonitorView';
+import { MonitorLinkStub } from '../../testing/monitorLinkStub';
+import { MonitorView } from './MonitorView';
 import { nudgeOffset } from './valueNudge';
 
 afterEach(cleanup);
@@ -16,25 +18,21 @@ const info = {
   firmware: '3.4.1',
 };
 
-function renderMonitor(overrides: Partial<MonitorViewProps> = {}) {
-  const props: MonitorViewProps = {
+function renderMonitor(overrides: Partial<LinkState> = {}) {
+  const link = new MonitorLinkStub({
     battery: { device_id: 'AA', level: 0 },
     connection: { state: 'Subscribed', device_id: 'AA', message: null },
-    currentSample: sample,
     deviceInfo: info,
     isFloatingVisible: false,
-    isLive: true,
     isTrayVisible: true,
     hasTrayHost: true,
     samples: [sample],
-    selectedDevice: device('AA', 'Polar H10'),
-    onDisconnect: vi.fn(),
-    onFloatingVisibleChange: vi.fn(),
-    onTrayVisibleChange: vi.fn(),
+    devices: [device('AA', 'Polar H10')],
+    selectedId: 'AA',
     ...overrides,
-  };
-  render(<MonitorView {...props} />);
-  return props;
+  });
+  render(<MonitorView link={link} />);
+  return link;
 }
 
 const tileValue = (label: string) =>
@@ -57,7 +55,7 @@ describe('the live monitor', () => {
   });
 
   it('waits for data and names no device when there is neither', () => {
-    renderMonitor({ currentSample: undefined, samples: [], selectedDevice: null, battery: null, deviceInfo: null });
+    renderMonitor({ samples: [], selectedId: null, battery: null, deviceInfo: null });
     expect(screen.getByText('--', { selector: '.hero-value' })).toBeTruthy();
     expect(screen.getByText('未连接设备')).toBeTruthy();
     expect(screen.getByText('最近 60 秒 · 等待数据')).toBeTruthy();
@@ -65,12 +63,12 @@ describe('the live monitor', () => {
   });
 
   it('disconnects only after confirmation, and cancelling changes nothing', () => {
-    const props = renderMonitor();
+    const link = renderMonitor();
     fireEvent.click(screen.getByRole('button', { name: '断开' }));
     expect(screen.getByRole('dialog', { name: '确认断开连接' })).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: '取消' }));
     expect(screen.queryByRole('dialog')).toBeNull();
-    expect(props.onDisconnect).not.toHaveBeenCalled();
+    expect(link.disconnectDevice).not.toHaveBeenCalled();
 
     fireEvent.click(screen.getByRole('button', { name: '断开' }));
     const confirm = screen.getAllByRole('button', { name: '断开' }).find((button) =>
@@ -78,26 +76,26 @@ describe('the live monitor', () => {
     )!;
     fireEvent.click(confirm);
     expect(screen.queryByRole('dialog')).toBeNull();
-    expect(props.onDisconnect).toHaveBeenCalledOnce();
+    expect(link.disconnectDevice).toHaveBeenCalledOnce();
   });
 
   it('offers no disconnect while the link is not live', () => {
-    renderMonitor({ isLive: false });
+    renderMonitor({ connection: { state: 'Connecting', device_id: 'AA', message: null } });
     expect(screen.getByRole('button', { name: '断开' })).toHaveProperty('disabled', true);
   });
 
   it('passes each switch its new checked state', () => {
-    const props = renderMonitor();
+    const link = renderMonitor();
     expect(screen.getByText('正在显示')).toBeTruthy();
     expect(screen.getByText('已关闭')).toBeTruthy();
     fireEvent.click(screen.getByRole('switch', { name: '显示菜单栏心率' }));
     fireEvent.click(screen.getByRole('switch', { name: '显示心率悬浮窗' }));
-    expect(props.onTrayVisibleChange).toHaveBeenCalledWith(false);
-    expect(props.onFloatingVisibleChange).toHaveBeenCalledWith(true);
+    expect(link.setTrayVisible).toHaveBeenCalledWith(false);
+    expect(link.setFloatingVisible).toHaveBeenCalledWith(true);
   });
 
   it('on a desktop without a tray, says so instead of claiming the tray shows, and locks its switch', () => {
-    const props = renderMonitor({ hasTrayHost: false, isTrayVisible: true });
+    const link = renderMonitor({ hasTrayHost: false, isTrayVisible: true });
     const tray = screen.getByRole('switch', { name: '显示菜单栏心率' });
     expect(screen.queryByText('正在显示')).toBeNull();
     expect(tray).toHaveProperty('checked', false);
@@ -106,7 +104,7 @@ describe('the live monitor', () => {
       '此桌面没有托盘区，无法显示',
     );
     fireEvent.click(screen.getByRole('switch', { name: '显示心率悬浮窗' }));
-    expect(props.onFloatingVisibleChange).toHaveBeenCalledWith(true);
+    expect(link.setFloatingVisible).toHaveBeenCalledWith(true);
   });
 });
 

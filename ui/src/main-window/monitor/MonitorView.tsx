@@ -1,34 +1,13 @@
 import { useLayoutEffect, useRef } from 'react';
 import { TrendChart } from '../../chart/TrendChart';
-import type {
-  BatteryReading,
-  ConnectionStatus,
-  DeviceInfo,
-  DeviceSummary,
-  HeartRateSample,
-} from '../../native/records';
+import { useStoreValue } from '../../store/useStoreValue';
 import { EASE, enter, staggered } from '../../theme/motion';
 import { ChartHeader } from './ChartHeader';
 import { DisplaySwitches } from './DisplaySwitches';
 import { HeroReadout } from './HeroReadout';
 import { MetricGrid } from './MetricGrid';
+import type { MonitorLink } from './monitorLink';
 import './monitor.css';
-
-export interface MonitorViewProps {
-  battery: BatteryReading | null;
-  connection: ConnectionStatus;
-  currentSample: HeartRateSample | undefined;
-  deviceInfo: DeviceInfo | null;
-  isFloatingVisible: boolean;
-  isLive: boolean;
-  isTrayVisible: boolean;
-  hasTrayHost: boolean;
-  samples: readonly HeartRateSample[];
-  selectedDevice: DeviceSummary | null;
-  onDisconnect: () => void;
-  onFloatingVisibleChange: (visible: boolean) => void;
-  onTrayVisibleChange: (visible: boolean) => void;
-}
 
 // The staged entrance: the readout first, then the strip, header and chart, then the tiles, each
 // stage starting a little before the previous one ends.
@@ -38,7 +17,11 @@ const STAGE_TWO_GAP = 0.055;
 const STAGE_TWO_SECONDS = 0.34;
 const STAGE_THREE_START = STAGE_TWO_START + 2 * STAGE_TWO_GAP + STAGE_TWO_SECONDS - 0.12;
 
-export function MonitorView(props: MonitorViewProps) {
+/**
+ * Nothing here follows the link itself: each block reads the parts it shows, so that a new sample
+ * redraws only the value, the time label and the chart.
+ */
+export function MonitorView({ link }: { link: MonitorLink }) {
   const ref = useRef<HTMLDivElement>(null);
   useLayoutEffect(() => {
     const monitor = ref.current;
@@ -66,25 +49,38 @@ export function MonitorView(props: MonitorViewProps) {
 
   return (
     <div className="monitor" ref={ref}>
-      <HeroReadout
-        connection={props.connection}
-        currentSample={props.currentSample}
-        isLive={props.isLive}
-        selectedDevice={props.selectedDevice}
-        onDisconnect={props.onDisconnect}
-      />
-      <DisplaySwitches
-        isFloatingVisible={props.isFloatingVisible}
-        isTrayVisible={props.isTrayVisible}
-        hasTrayHost={props.hasTrayHost}
-        onFloatingVisibleChange={props.onFloatingVisibleChange}
-        onTrayVisibleChange={props.onTrayVisibleChange}
-      />
-      <ChartHeader currentSample={props.currentSample} />
+      <HeroReadout link={link} />
+      <LinkedDisplaySwitches link={link} />
+      <ChartHeader link={link} />
       <div data-stage="2">
-        <TrendChart samples={props.samples} />
+        <LinkedTrendChart link={link} />
       </div>
-      <MetricGrid battery={props.battery} deviceInfo={props.deviceInfo} />
+      <LinkedMetricGrid link={link} />
     </div>
+  );
+}
+
+function LinkedDisplaySwitches({ link }: { link: MonitorLink }) {
+  return (
+    <DisplaySwitches
+      isFloatingVisible={useStoreValue(link, (s) => s.isFloatingVisible)}
+      isTrayVisible={useStoreValue(link, (s) => s.isTrayVisible)}
+      hasTrayHost={useStoreValue(link, (s) => s.hasTrayHost)}
+      onFloatingVisibleChange={link.setFloatingVisible}
+      onTrayVisibleChange={link.setTrayVisible}
+    />
+  );
+}
+
+function LinkedTrendChart({ link }: { link: MonitorLink }) {
+  return <TrendChart samples={useStoreValue(link, (s) => s.samples)} />;
+}
+
+function LinkedMetricGrid({ link }: { link: MonitorLink }) {
+  return (
+    <MetricGrid
+      battery={useStoreValue(link, (s) => s.battery)}
+      deviceInfo={useStoreValue(link, (s) => s.deviceInfo)}
+    />
   );
 }

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
 import { SettingsPanel } from './SettingsPanel';
 
@@ -24,7 +24,8 @@ function renderPanel() {
   );
 }
 
-const settle = () => act(async () => {});
+// Until the native answer has come back and been drawn.
+const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 const status = (title: string) =>
   screen.getByText(title).parentElement!.querySelector('.settings-row-status')!;
 
