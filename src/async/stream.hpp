@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <asio/awaitable.hpp>
 #include <asio/use_awaitable.hpp>
 #include <deque>
@@ -67,6 +68,24 @@ public:
   bool push(T item) const {
     std::unique_lock lock(state_->mutex);
     if (state_->ended || state_->receiver_gone) return false;
+    state_->items.push_back(std::move(item));
+    state_->wake_all(lock);
+    return true;
+  }
+
+  // Like `push`, but when an item still queued is `same(queued, item)`, this item takes its
+  // place instead: a receiver that falls behind finds the newest of each, not a backlog.
+  template <typename Same>
+  bool push_or_replace(T item, Same same) const {
+    std::unique_lock lock(state_->mutex);
+    if (state_->ended || state_->receiver_gone) return false;
+    const auto queued = std::ranges::find_if(
+        state_->items, [&](const T& waiting) { return same(waiting, item); });
+    if (queued != state_->items.end()) {
+      // The receiver was woken for the item already there.
+      *queued = std::move(item);
+      return true;
+    }
     state_->items.push_back(std::move(item));
     state_->wake_all(lock);
     return true;

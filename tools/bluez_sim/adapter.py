@@ -132,18 +132,23 @@ class Adapter(PropertyObject):
             device.seen(self._signal_of(peripheral))
             self.devices[peripheral.address] = device
             self.sim.tree.add(device)
+            self.sim.announced(peripheral.address)
         else:
-            device.seen(self._signal_of(peripheral))
+            device.seen(self._signal_of(device.peripheral, device.rssi()))
         return False
 
-    def _signal_of(self, peripheral):
+    def _signal_of(self, peripheral, last=None):
+        """A reading within the jitter around the peripheral's signal; with any jitter, never
+        the last reading again, so that each second's advertisement changes RSSI."""
         jitter = peripheral.rssi_jitter
-        return peripheral.rssi + self.random.randint(-jitter, jitter)
+        readings = [peripheral.rssi + step for step in range(-jitter, jitter + 1)
+                    if peripheral.rssi + step != last]
+        return self.random.choice(readings) if readings else peripheral.rssi
 
     def _move_rssi(self):
         for device in self.devices.values():
             if self._wanted(device.peripheral):
-                device.seen(self._signal_of(device.peripheral))
+                device.seen(self._signal_of(device.peripheral, device.rssi()))
         return True
 
     def _stop_scanning(self):
@@ -183,7 +188,7 @@ class Adapter(PropertyObject):
 
     @dbus.service.method(ADAPTER, sender_keyword="sender")
     def StartDiscovery(self, sender):
-        self.sim.faults.check("StartDiscovery")
+        self.sim.answering("StartDiscovery")
         if not self.powered():
             raise bluez_error("org.bluez.Error.NotReady", "Resource Not Ready")
         if sender in self.discovering_clients:
@@ -196,7 +201,7 @@ class Adapter(PropertyObject):
 
     @dbus.service.method(ADAPTER, sender_keyword="sender")
     def StopDiscovery(self, sender):
-        self.sim.faults.check("StopDiscovery")
+        self.sim.answering("StopDiscovery")
         if not self.powered():
             raise bluez_error("org.bluez.Error.NotReady", "Resource Not Ready")
         if sender not in self.discovering_clients:
@@ -207,7 +212,7 @@ class Adapter(PropertyObject):
 
     @dbus.service.method(ADAPTER, in_signature="a{sv}", sender_keyword="sender")
     def SetDiscoveryFilter(self, discovery_filter, sender):
-        self.sim.faults.check("SetDiscoveryFilter")
+        self.sim.answering("SetDiscoveryFilter")
         unknown = set(discovery_filter) - FILTER_KEYS
         transport = discovery_filter.get("Transport", "auto")
         if unknown or transport not in ("auto", "bredr", "le"):
@@ -216,7 +221,7 @@ class Adapter(PropertyObject):
 
     @dbus.service.method(ADAPTER, in_signature="o")
     def RemoveDevice(self, path):
-        self.sim.faults.check("RemoveDevice")
+        self.sim.answering("RemoveDevice")
         for device in self.devices.values():
             if device.path == path:
                 self.remove_device(device)
@@ -225,5 +230,5 @@ class Adapter(PropertyObject):
 
     @dbus.service.method(ADAPTER, out_signature="as")
     def GetDiscoveryFilters(self):
-        self.sim.faults.check("GetDiscoveryFilters")
+        self.sim.answering("GetDiscoveryFilters")
         return string_array(sorted(FILTER_KEYS))

@@ -8,6 +8,7 @@ import dbus
 import dbus.service
 from gi.repository import GLib
 
+from objects import bluez_error
 from peripheral import HEART_RATE_MEASUREMENT, full_uuid
 from simulator import AdapterSpec
 
@@ -66,6 +67,27 @@ class Control(dbus.service.Object):
     def SetNotifyInterval(self, address, interval_ms):
         for chrc in self._characteristics(address, ""):
             chrc.set_rate(interval_ms)
+
+    @dbus.service.method(CONTROL, in_signature="sn")
+    def SetRssi(self, address, rssi):
+        """The peripheral's signal is this strong from now on (its jitter still applies)."""
+        for device in self.sim.devices(address):
+            device.peripheral.rssi = int(rssi)
+            device.seen(int(rssi))
+
+    @dbus.service.method(CONTROL, out_signature="a{su}")
+    def CallCounts(self):
+        """How often each BlueZ method has been called so far, by method name."""
+        return dbus.Dictionary({member: dbus.UInt32(count)
+                                for member, count in self.sim.calls.items()}, signature="su")
+
+    @dbus.service.method(CONTROL, in_signature="s", out_signature="d")
+    def FirstSeen(self, address):
+        """When the peripheral was first announced, in time.monotonic() seconds."""
+        if address.upper() not in self.sim.first_seen:
+            raise bluez_error("com.vantrel.Simulator.Error.NotFound",
+                              f"{address} has not been announced")
+        return self.sim.first_seen[address.upper()]
 
     @dbus.service.method(CONTROL, in_signature="s")
     def RemoveDevice(self, address):

@@ -59,6 +59,11 @@ class Device(PropertyObject):
     def seen(self, rssi):
         self.set_property(DEVICE, "RSSI", dbus.Int16(rssi))
 
+    def rssi(self):
+        """The last signal strength, or None while BlueZ holds none."""
+        value = self.properties(DEVICE).get("RSSI")
+        return None if value is None else int(value)
+
     def require_connected(self):
         if not self.connected:
             raise bluez_error("org.bluez.Error.Failed", "Not connected")
@@ -138,7 +143,7 @@ class Device(PropertyObject):
 
     @dbus.service.method(DEVICE, async_callbacks=("reply", "error"))
     def Connect(self, reply, error):
-        self.sim.faults.check("Connect")
+        self.sim.answering("Connect")
         if not self.adapter.powered():
             raise bluez_error("org.bluez.Error.NotReady", "Resource Not Ready")
         if self.connected:
@@ -153,7 +158,7 @@ class Device(PropertyObject):
 
     @dbus.service.method(DEVICE)
     def Disconnect(self):
-        self.sim.faults.check("Disconnect")
+        self.sim.answering("Disconnect")
         # Disconnecting is also how a client cancels a connection attempt.
         self._abort_pending_connect("le-connection-abort-by-local")
         self.drop_link()

@@ -107,7 +107,7 @@ class GattCharacteristic(PropertyObject):
 
     @dbus.service.method(CHARACTERISTIC, in_signature="a{sv}", out_signature="ay")
     def ReadValue(self, options):
-        self.sim.faults.check("ReadValue")
+        self.sim.answering("ReadValue")
         if "read" not in self.flags:
             raise bluez_error("org.bluez.Error.NotPermitted", "Read not permitted")
         self.device.require_connected()
@@ -119,7 +119,7 @@ class GattCharacteristic(PropertyObject):
 
     @dbus.service.method(CHARACTERISTIC, sender_keyword="sender")
     def StartNotify(self, sender):
-        self.sim.faults.check("StartNotify")
+        self.sim.answering("StartNotify")
         if not self.can_notify():
             raise bluez_error("org.bluez.Error.NotSupported", "Operation is not supported")
         self.device.require_connected()
@@ -133,7 +133,7 @@ class GattCharacteristic(PropertyObject):
 
     @dbus.service.method(CHARACTERISTIC, sender_keyword="sender")
     def StopNotify(self, sender):
-        self.sim.faults.check("StopNotify")
+        self.sim.answering("StopNotify")
         if sender not in self.notify_clients:
             raise bluez_error("org.bluez.Error.Failed", "No notify session started")
         self._remove_client(sender)

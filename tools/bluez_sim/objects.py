@@ -71,12 +71,12 @@ class PropertyObject(dbus.service.Object):
 
     @dbus.service.method(PROPERTIES, in_signature="ss", out_signature="v")
     def Get(self, interface, name):
-        self.sim.faults.check("Get")
+        self.sim.answering("Get")
         return self._lookup(interface, name)
 
     @dbus.service.method(PROPERTIES, in_signature="s", out_signature="a{sv}")
     def GetAll(self, interface):
-        self.sim.faults.check("GetAll")
+        self.sim.answering("GetAll")
         if interface not in self.interfaces:
             raise bluez_error("org.freedesktop.DBus.Error.InvalidArgs",
                               f"No such interface '{interface}'")
@@ -84,7 +84,7 @@ class PropertyObject(dbus.service.Object):
 
     @dbus.service.method(PROPERTIES, in_signature="ssv")
     def Set(self, interface, name, value):
-        self.sim.faults.check("Set")
+        self.sim.answering("Set")
         self._lookup(interface, name)
         self.write_property(interface, name, value)
 
@@ -132,7 +132,7 @@ class ObjectTree(dbus.service.Object):
 
     @dbus.service.method(OBJECT_MANAGER, out_signature="a{oa{sa{sv}}}")
     def GetManagedObjects(self):
-        self.sim.faults.check("GetManagedObjects")
+        self.sim.answering("GetManagedObjects")
         return dbus.Dictionary(
             {dbus.ObjectPath(path): self._interfaces_of(obj) for path, obj in self.objects.items()},
             signature="oa{sa{sv}}")

@@ -65,6 +65,21 @@ class PrivateBluez:
             raise RuntimeError(f"simctl {command} {' '.join(map(str, arguments))}: "
                                f"{complaint.getvalue().strip()}")
 
+    def call_counts(self):
+        """How often each BlueZ method has been called so far, by method name."""
+        counts = self._control().CallCounts(dbus_interface=simctl.CONTROL)
+        return {str(member): int(count) for member, count in counts.items()}
+
+    def first_seen(self, address):
+        """When the peripheral was first announced (time.monotonic() seconds), or None."""
+        try:
+            return float(self._control().FirstSeen(address, dbus_interface=simctl.CONTROL))
+        except dbus.DBusException:
+            return None
+
+    def _control(self):
+        return self._bus.get_object(simctl.CONTROL_NAME, simctl.CONTROL_PATH, introspect=False)
+
     def knows(self, address):
         """Whether the simulated BlueZ lists the peripheral, as it does once discovery saw it."""
         return self._device_property(address, "Address") is not None

@@ -5,11 +5,12 @@
 
 Commands: wait-ready [SECONDS], drop-link ADDR, end-notifications ADDR,
 fail-next METHOD ERROR [MESSAGE], connect-delay ADDR MS, notify ADDR HEX [UUID],
-set-value ADDR HEX UUID, notify-interval ADDR MS, remove-device ADDR,
+set-value ADDR HEX UUID, notify-interval ADDR MS, set-rssi ADDR DBM, remove-device ADDR,
 add-adapter NAME ADDR, remove-adapter NAME, power NAME on|off, leave-bus [RETURN_AFTER_MS],
-return-to-bus.
+return-to-bus, call-counts, first-seen ADDR. The last two print their answer (JSON, seconds).
 """
 
+import json
 import os
 import sys
 import time
@@ -34,12 +35,15 @@ COMMANDS = {
     "notify": ("Notify", [str, hex_bytes, str]),
     "set-value": ("SetValue", [str, hex_bytes, str]),
     "notify-interval": ("SetNotifyInterval", [str, int]),
+    "set-rssi": ("SetRssi", [str, int]),
     "remove-device": ("RemoveDevice", [str]),
     "add-adapter": ("AddAdapter", [str, str]),
     "remove-adapter": ("RemoveAdapter", [str]),
     "power": ("SetPowered", [str, lambda s: s == "on"]),
     "leave-bus": ("LeaveBus", [int]),
     "return-to-bus": ("ReturnToBus", []),
+    "call-counts": ("CallCounts", []),
+    "first-seen": ("FirstSeen", [str]),
 }
 # Trailing arguments that may be left out, and what they then are.
 DEFAULTS = {"fail-next": ["failed by the simulator"], "notify": [""], "leave-bus": [0]}
@@ -80,11 +84,14 @@ def main(argv):
         return 2
     control = bus.get_object(CONTROL_NAME, CONTROL_PATH)
     try:
-        getattr(control, method)(*[convert(v) for convert, v in zip(types, values)],
-                                 dbus_interface=CONTROL)
+        answer = getattr(control, method)(*[convert(v) for convert, v in zip(types, values)],
+                                          dbus_interface=CONTROL)
     except dbus.DBusException as error:
         print(f"simctl: {error.get_dbus_name()}: {error.get_dbus_message()}", file=sys.stderr)
         return 1
+    if answer is not None:
+        print(json.dumps({str(k): int(v) for k, v in answer.items()}, sort_keys=True)
+              if isinstance(answer, dict) else float(answer))
     return 0
 
 

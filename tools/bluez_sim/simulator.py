@@ -1,12 +1,15 @@
 """The simulated bluetoothd: its configuration, its presence on the bus and its adapters."""
 
+import collections
 import json
+import time
 from dataclasses import dataclass, field
 
 import dbus
 import dbus.service
 
 from adapter import Adapter
+from crowd import crowd_peripherals
 from faults import Faults
 from objects import ObjectTree, bluez_error
 from peripheral import Peripheral, sensor_from_argument
@@ -39,6 +42,7 @@ def load_config(path, sensor_arguments):
         if "adapters" in raw:
             config.adapters = [AdapterSpec(**a) for a in raw["adapters"]]
         config.peripherals = [Peripheral.from_dict(p) for p in raw.get("peripherals", [])]
+        config.peripherals += crowd_peripherals(raw.get("crowd"))
         config.temporary_timeout_s = raw.get("temporary_timeout_s", config.temporary_timeout_s)
     config.peripherals += [sensor_from_argument(a) for a in sensor_arguments]
     return config
@@ -49,12 +53,25 @@ class Simulator:
         self.bus = bus
         self.config = config
         self.faults = Faults()
+        # Every BlueZ method call received, by method name, for the lifetime of the simulator.
+        self.calls = collections.Counter()
+        # When each peripheral was first announced (time.monotonic(), which every process on
+        # the machine reads alike), by address.
+        self.first_seen = {}
         self.tree = None
         self.adapters = {}
         self.bus_name = None
         bus.add_signal_receiver(self._name_owner_changed, "NameOwnerChanged",
                                 "org.freedesktop.DBus", "org.freedesktop.DBus",
                                 "/org/freedesktop/DBus")
+
+    def answering(self, member):
+        """Called first by every BlueZ method: counts the call, then fails it if a test asked."""
+        self.calls[member] += 1
+        self.faults.check(member)
+
+    def announced(self, address):
+        self.first_seen.setdefault(address, time.monotonic())
 
     def on_bus(self):
         return self.bus_name is not None

@@ -1,5 +1,6 @@
 // The BlueZ central's translations, without a bus: error names, characteristic flags, addresses
-// and object paths, and Device1 and GattCharacteristic1 property dictionaries.
+// and object paths, Device1 and GattCharacteristic1 property dictionaries, and the devices kept
+// from BlueZ's signals.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "platform/linux/bluez/bluez_names.hpp"
 #include "platform/linux/bluez/device1.hpp"
 #include "platform/linux/bluez/gatt_characteristic1.hpp"
+#include "platform/linux/bluez/known_devices.hpp"
 #include "platform/linux/bluez/object_tree.hpp"
 
 namespace vantrel::platform::bluez {
@@ -300,7 +302,9 @@ TEST(ObjectTree, AdaptersDevicesAndCharacteristicsAreFoundInPathOrder) {
   };
 
   EXPECT_EQ(adapters_in(objects), (std::vector<ble::AdapterHandle>{{"hci0"}, {"hci1"}}));
-  EXPECT_EQ(peripherals_in(objects, {"hci0"}),
+  KnownDevices devices;
+  devices.fill(objects);
+  EXPECT_EQ(devices.peripherals({"hci0"}).value(),
             (std::vector<ble::PeripheralHandle>{{{"hci0"}, strap_address}}));
 
   const auto found = characteristics_in(objects, strap);
@@ -311,6 +315,84 @@ TEST(ObjectTree, AdaptersDevicesAndCharacteristicsAreFoundInPathOrder) {
                                  0x0012, ble::characteristic_property::notify}));
   EXPECT_EQ(found[1].characteristic.uuid, ble::gatt::body_sensor_location);
   EXPECT_EQ(found[1].characteristic.handle, 0x0014);
+}
+
+const std::string strap_path = "/org/bluez/hci0/dev_C0_FF_EE_00_00_01";
+
+InterfaceMap device_object(PropertyMap properties) { return {{device_interface, properties}}; }
+
+TEST(KnownDevices, ADeviceIsResolvedFromItsSignalsPathAndWhatTheyCarry) {
+  KnownDevices devices;
+  devices.fill({});
+  EXPECT_TRUE(devices.peripherals({"hci0"}).value().empty());
+
+  devices.interfaces_added(strap_path, device_object(strap_properties()));
+  EXPECT_EQ(devices.peripherals({"hci0"}).value(),
+            (std::vector<ble::PeripheralHandle>{{{"hci0"}, strap_address}}));
+  EXPECT_EQ(devices.properties(strap_path).value().local_name, "Chest Strap");
+  EXPECT_EQ(devices.properties(strap_path).value().rssi, -57);
+  EXPECT_FALSE(devices.connected(strap_path).value());
+
+  devices.properties_changed(strap_path,
+                             {{"RSSI", sdbus::Variant(std::int16_t{-44})},
+                              {"Connected", sdbus::Variant(true)},
+                              {"Name", sdbus::Variant(std::string("Strap"))}},
+                             {});
+  auto changed = devices.properties(strap_path).value();
+  EXPECT_EQ(changed.rssi, -44);
+  EXPECT_EQ(changed.local_name, "Strap");
+  EXPECT_EQ(changed.alternative_name, "My Strap");
+  EXPECT_EQ(changed.services, std::vector{ble::gatt::heart_rate_service});
+  EXPECT_TRUE(devices.connected(strap_path).value());
+
+  devices.properties_changed(strap_path, {}, {"RSSI", "Name"});
+  EXPECT_EQ(devices.properties(strap_path).value().rssi, std::nullopt);
+  EXPECT_EQ(devices.properties(strap_path).value().local_name, std::nullopt);
+
+  // GATT objects below the device and other interfaces leave it as it is.
+  devices.interfaces_removed(strap_path + "/service0010", {gatt_service_interface});
+  devices.interfaces_removed(strap_path, {"org.bluez.Battery1"});
+  EXPECT_TRUE(devices.properties(strap_path).ok());
+  devices.interfaces_removed(strap_path, {device_interface});
+  EXPECT_TRUE(devices.peripherals({"hci0"}).value().empty());
+  EXPECT_EQ(devices.properties(strap_path).error().kind, ErrorKind::device_unknown);
+  EXPECT_EQ(devices.connected(strap_path).error().kind, ErrorKind::device_unknown);
+}
+
+TEST(KnownDevices, AnOddPropertyCountsAsAbsentAndAGarbledAddressIsNotListed) {
+  KnownDevices devices;
+  devices.fill({});
+  devices.interfaces_added(strap_path, device_object(strap_properties()));
+  devices.properties_changed(strap_path,
+                             {{"RSSI", sdbus::Variant(std::string("loud"))},
+                              {"Connected", sdbus::Variant(std::int32_t{1})},
+                              {"Address", sdbus::Variant(std::string("garbled"))}},
+                             {});
+  EXPECT_EQ(devices.properties(strap_path).value().rssi, std::nullopt);
+  EXPECT_FALSE(devices.connected(strap_path).value());
+  EXPECT_TRUE(devices.peripherals({"hci0"}).value().empty());
+}
+
+TEST(KnownDevices, KnowsNothingUntilFilledAndAfterForgetting) {
+  KnownDevices devices;
+  EXPECT_FALSE(devices.filled());
+  // Signals before the tree is read are in the tree already.
+  devices.interfaces_added(strap_path, device_object(strap_properties()));
+  EXPECT_EQ(devices.peripherals({"hci0"}).error().kind, ErrorKind::bluez_left);
+  EXPECT_EQ(devices.properties(strap_path).error().kind, ErrorKind::bluez_left);
+
+  devices.fill({{sdbus::ObjectPath(strap_path), device_object(strap_properties())}});
+  EXPECT_TRUE(devices.filled());
+  EXPECT_EQ(devices.properties(strap_path).value().rssi, -57);
+  // Filling again replaces what was known.
+  devices.fill({});
+  EXPECT_EQ(devices.properties(strap_path).error().kind, ErrorKind::device_unknown);
+
+  devices.forget();
+  EXPECT_FALSE(devices.filled());
+  EXPECT_EQ(devices.connected(strap_path).error().kind, ErrorKind::bluez_left);
+  devices.properties_changed(strap_path, {{"RSSI", sdbus::Variant(std::int16_t{-44})}}, {});
+  EXPECT_FALSE(devices.properties(strap_path).ok());
 }
 
 }  // namespace

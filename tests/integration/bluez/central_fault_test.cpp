@@ -37,8 +37,9 @@ TEST_F(BluezCentralFaults, EveryMethodFailsWithBluezsErrorNameAndMessageThenWork
       {"SetDiscoveryFilter", [&](auto& c) { return c.start_scan(hci0, no_filter); }},
       {"StartDiscovery", [&](auto& c) { return c.start_scan(hci0, no_filter); }},
       {"StopDiscovery", [](auto& c) { return c.stop_scan(hci0); }},
-      {"GetAll", [](auto& c) { return without_value(c.properties(strap)); }},
-      {"Get", [](auto& c) { return without_value(c.is_connected(strap)); }},
+      // Devices are read from the tree the first time they are asked about, then followed.
+      {"GetManagedObjects", [](auto& c) { return without_value(c.properties(strap)); }},
+      {"Get", [](auto& c) { return without_value(c.notifications(strap)); }},
       {"Connect", [](auto& c) { return c.connect(strap); }},
       {"StartNotify", [battery](auto& c) { return c.subscribe(strap, battery); }},
       {"ReadValue", [battery](auto& c) { return without_value(c.read(strap, battery)); }},

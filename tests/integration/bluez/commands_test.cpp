@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <future>
+#include <thread>
 
 #include "async/worker_threads.hpp"
 #include "ble/bluetooth_commands.hpp"
@@ -223,6 +224,33 @@ TEST_F(BluetoothCommandsWithoutAdapter, MissingAdapterIsReported) {
   EXPECT_EQ(events_named("ble://error"), std::vector<Json>{"未找到蓝牙适配器"});
   EXPECT_EQ(invoke("start_scan").error().message, "未找到蓝牙适配器");
   EXPECT_EQ(expect_answer("get_devices"), Json::array());
+}
+
+class BluetoothCommandsInACrowd : public BluetoothCommandsOverBluez {
+protected:
+  BluetoothCommandsInACrowd() : BluetoothCommandsOverBluez("crowd.json") {}
+
+  // The calls BlueZ has had, but for the scan watcher's restarts of discovery.
+  std::map<std::string, std::uint32_t> calls_besides_restarts() {
+    auto counts = bluez_.call_counts();
+    for (const auto* restart : {"StopDiscovery", "SetDiscoveryFilter", "StartDiscovery"}) {
+      counts.erase(restart);
+    }
+    return counts;
+  }
+};
+
+TEST_F(BluetoothCommandsInACrowd, OnlyTheSensorIsListedAndTheAdvertisersCostNoCalls) {
+  const auto devices = expect_answer("start_scan");
+  ASSERT_EQ(devices.size(), 1u) << devices.dump();
+  EXPECT_EQ(devices[0]["name"], "Chest Strap");
+  const auto listed = calls_besides_restarts();
+  // Every advertiser's signal changes each second while the page asks for the list.
+  for (int second = 0; second < 3; ++second) {
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(expect_answer("get_devices").size(), 1u);
+  }
+  EXPECT_EQ(calls_besides_restarts(), listed);
 }
 
 }  // namespace

@@ -126,6 +126,10 @@ void SimulatedBluez::set_notify_interval(const std::string& device, std::uint32_
   control("SetNotifyInterval", device, milliseconds);
 }
 
+void SimulatedBluez::set_rssi(const std::string& device, std::int16_t rssi) {
+  control("SetRssi", device, rssi);
+}
+
 void SimulatedBluez::remove_device(const std::string& device) { control("RemoveDevice", device); }
 
 void SimulatedBluez::add_adapter(const std::string& name, const std::string& address) {
@@ -141,6 +145,12 @@ void SimulatedBluez::set_powered(const std::string& adapter, bool powered) {
 void SimulatedBluez::leave_bus() { control("LeaveBus", std::uint32_t{0}); }
 
 void SimulatedBluez::return_to_bus() { control("ReturnToBus"); }
+
+std::map<std::string, std::uint32_t> SimulatedBluez::call_counts() {
+  std::map<std::string, std::uint32_t> counts;
+  simulator_->callMethod("CallCounts").onInterface(control_interface).storeResultsTo(counts);
+  return counts;
+}
 
 std::vector<std::uint32_t> SimulatedBluez::match_rules_of_clients() {
   auto bus = sdbus::createProxy(*connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus");

@@ -5,6 +5,7 @@
 // library looks for the system bus.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <sdbus-c++/IConnection.h>
 #include <sdbus-c++/IProxy.h>
@@ -32,12 +33,17 @@ public:
   void set_value(const std::string& device, const std::string& uuid,
                  const std::vector<std::uint8_t>& value);
   void set_notify_interval(const std::string& device, std::uint32_t milliseconds);
+  // The peripheral's signal is this strong from now on.
+  void set_rssi(const std::string& device, std::int16_t rssi);
   void remove_device(const std::string& device);
   void add_adapter(const std::string& name, const std::string& address);
   void remove_adapter(const std::string& name);
   void set_powered(const std::string& adapter, bool powered);
   void leave_bus();
   void return_to_bus();
+
+  // How often each BlueZ method has been called so far, by method name.
+  std::map<std::string, std::uint32_t> call_counts();
 
   // Match rules held by each connection on the bus other than the simulator's and this
   // controller's: the central's.

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The simulated BlueZ speaks BlueZ's D-Bus API: types, discovery, GATT, notifications, control."""
 
+import json
 import os
 import pathlib
 import select
@@ -31,6 +32,7 @@ STRAP = "/org/bluez/hci0/dev_C0_00_00_00_00_01"
 NAMELESS = "/org/bluez/hci0/dev_C0_00_00_00_00_02"
 INDICATING = "/org/bluez/hci0/dev_C0_00_00_00_00_03"
 LAMP = "/org/bluez/hci0/dev_C0_00_00_00_00_04"
+BEACON = "/org/bluez/hci0/dev_0A_00_00_00_00_01"
 
 
 def uuid16(short):
@@ -87,8 +89,9 @@ class SimulatedBluezTest(unittest.TestCase):
         return getattr(self.bus.get_object("org.bluez", path), method)(*args, dbus_interface=interface)
 
     def control(self, *arguments):
-        subprocess.run(["/usr/bin/python3", str(SIMCTL), "--bus", self.address, *arguments],
-                       check=True)
+        """Runs a simctl command; gives what it prints."""
+        return subprocess.run(["/usr/bin/python3", str(SIMCTL), "--bus", self.address, *arguments],
+                              check=True, capture_output=True, text=True).stdout
 
     def added(self, path):
         return [args[1] for member, p, args in self.signals
@@ -216,6 +219,26 @@ class SimulatedBluezTest(unittest.TestCase):
         self.control("return-to-bus")
         objects = self.call("/", OBJECT_MANAGER, "GetManagedObjects")
         self.assertEqual(sorted(objects), ["/org/bluez/hci0"])
+
+    def test_a_crowd_moves_its_signal_every_second_and_every_call_is_counted(self):
+        self.discover(BEACON, "/org/bluez/hci0/dev_0A_00_00_00_00_02")
+        beacon = self.added(BEACON)[0][DEVICE]
+        self.assertEqual(beacon["Name"], "Beacon 1")
+        self.assertNotIn(HEART_RATE_SERVICE, beacon.get("UUIDs", []))
+        self.assertEqual(bytes(beacon["ManufacturerData"][0xFFFF]), b"\x00\x01")
+
+        self.wait_until(lambda: len(self.changes(BEACON, "RSSI")) >= 2, "two moves", seconds=5)
+        readings = [beacon["RSSI"], *self.changes(BEACON, "RSSI")[:2]]
+        self.assertTrue(all(-89 <= r <= -81 for r in readings), readings)
+        self.assertTrue(readings[0] != readings[1] != readings[2], readings)
+
+        self.control("set-rssi", "0A:00:00:00:00:01", "-33")
+        self.wait_until(lambda: -33 in self.changes(BEACON, "RSSI"), "the signal set")
+        self.call(BEACON, PROPERTIES, "GetAll", DEVICE)
+        counts = json.loads(self.control("call-counts"))
+        self.assertEqual(counts, {"SetDiscoveryFilter": 1, "StartDiscovery": 1, "GetAll": 1})
+        first_seen = float(self.control("first-seen", "0a:00:00:00:00:01"))
+        self.assertLess(first_seen, time.monotonic())
 
     def test_a_powered_off_or_removed_adapter_ends_discovery_and_links(self):
         self.discover(STRAP)

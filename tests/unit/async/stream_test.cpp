@@ -62,11 +62,27 @@ TEST_F(StreamTest, ItemsPushedFromAnotherThreadWakeTheReceiver) {
   EXPECT_EQ(items.back(), 99);
 }
 
+TEST_F(StreamTest, AnItemStillQueuedIsReplacedInItsPlaceByTheNewestOfItsKind) {
+  auto [sender, receiver] = make_stream<int>();
+  // Items of one kind share their tens: 11, 12 and 13 are one kind.
+  const auto same_tens = [](int queued, int item) { return queued / 10 == item / 10; };
+  for (const int item : {11, 21, 12, 31, 13, 22}) {
+    EXPECT_TRUE(sender.push_or_replace(item, same_tens));
+  }
+  EXPECT_EQ(receiver.try_next(), 13);
+  // Taken items are out of the queue: the next of their kind is queued anew, at the back.
+  EXPECT_TRUE(sender.push_or_replace(14, same_tens));
+  sender.end();
+  EXPECT_FALSE(sender.push_or_replace(15, same_tens));
+  EXPECT_EQ(run_to_end(workers_.executor(), drain(receiver)), (std::vector<int>{22, 31, 14}));
+}
+
 TEST_F(StreamTest, TellsTheSenderOnceTheReceiverIsGone) {
   auto stream = make_stream<int>();
   { auto gone = std::move(stream.receiver); }
   EXPECT_TRUE(stream.sender.receiver_gone());
   EXPECT_FALSE(stream.sender.push(1));
+  EXPECT_FALSE(stream.sender.push_or_replace(1, [](int, int) { return true; }));
 }
 
 // Serves two streams and a fast timer until both streams end; the timer keeps winning races.

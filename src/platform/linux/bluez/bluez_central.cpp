@@ -76,26 +76,24 @@ asio::awaitable<Result<Done>> BluezCentral::stop_scan(const ble::AdapterHandle& 
 
 asio::awaitable<Result<std::vector<ble::PeripheralHandle>>> BluezCentral::peripherals(
     const ble::AdapterHandle& adapter) {
-  const bluez::TreeReader<std::vector<ble::PeripheralHandle>> pick =
-      [adapter](const bluez::ManagedObjects& objects) {
-        return bluez::peripherals_in(objects, adapter);
-      };
-  auto peripherals = co_await bluez::read_object_tree(bus_, pick);
-  co_return std::move(peripherals).result();
+  auto known = co_await know_devices();
+  if (!known.ok()) co_return bluez::to_error(known.error());
+  co_return hub_.devices().peripherals(adapter).result();
 }
 
 asio::awaitable<Result<std::optional<ble::PeripheralProperties>>> BluezCentral::properties(
     const ble::PeripheralHandle& peripheral) {
-  bluez::Device1 device(bus_, bluez::device_path(peripheral));
-  auto properties = co_await device.properties();
+  auto known = co_await know_devices();
+  if (!known.ok()) co_return bluez::to_error(known.error());
+  auto properties = hub_.devices().properties(bluez::device_path(peripheral));
   if (!properties.ok()) co_return bluez::to_error(properties.error());
   co_return std::optional(std::move(properties.value()));
 }
 
 asio::awaitable<Result<bool>> BluezCentral::is_connected(const ble::PeripheralHandle& peripheral) {
-  bluez::Device1 device(bus_, bluez::device_path(peripheral));
-  auto connected = co_await device.connected();
-  co_return std::move(connected).result();
+  auto known = co_await know_devices();
+  if (!known.ok()) co_return bluez::to_error(known.error());
+  co_return hub_.devices().connected(bluez::device_path(peripheral)).result();
 }
 
 asio::awaitable<Result<Done>> BluezCentral::connect(const ble::PeripheralHandle& peripheral) {
@@ -180,6 +178,17 @@ asio::awaitable<Result<ble::Bytes>> BluezCentral::read(const ble::PeripheralHand
   bluez::GattCharacteristic1 gatt(bus_, path.value());
   auto value = co_await gatt.read_value();
   co_return std::move(value).result();
+}
+
+asio::awaitable<Outcome<Done>> BluezCentral::know_devices() {
+  if (hub_.devices().filled()) co_return Done{};
+  // Read on the bus thread, so that the tree takes its place among the signals.
+  const bluez::TreeReader<Done> fill = [&devices = hub_.devices()](
+                                           const bluez::ManagedObjects& objects) {
+    devices.fill(objects);
+    return Done{};
+  };
+  co_return co_await bluez::read_object_tree(bus_, fill);
 }
 
 asio::awaitable<Outcome<std::string>> BluezCentral::characteristic_path(

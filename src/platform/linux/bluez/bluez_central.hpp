@@ -43,6 +43,10 @@ public:
                                            const ble::Characteristic& characteristic) override;
 
 private:
+  // Reads BlueZ's object tree into the hub's known devices unless they are known already:
+  // peripherals, their properties and their link state are answered from there.
+  asio::awaitable<bluez::Outcome<Done>> know_devices();
+
   // The object path of a characteristic discovered earlier, looked up again in BlueZ's tree.
   asio::awaitable<bluez::Outcome<std::string>> characteristic_path(
       const ble::PeripheralHandle& peripheral, const ble::Characteristic& characteristic);

@@ -54,6 +54,7 @@ constexpr std::array own_error_table{
     OwnErrorRow{ErrorKind::bluez_left, "BlueZ left the system bus"},
     OwnErrorRow{ErrorKind::characteristic_gone,
                 "the characteristic is no longer among the peripheral's services"},
+    OwnErrorRow{ErrorKind::device_unknown, "BlueZ does not list the device"},
     OwnErrorRow{ErrorKind::unreadable_reply, "BlueZ sent a value of an unexpected type"},
     OwnErrorRow{ErrorKind::shut_down, "the Bluetooth central has shut down"},
 };

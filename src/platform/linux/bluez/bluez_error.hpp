@@ -32,6 +32,7 @@ enum class ErrorKind {
   link_down,             // the link went down while waiting on it
   bluez_left,            // BlueZ left the bus while waiting on it
   characteristic_gone,   // the characteristic is no longer among the peripheral's services
+  device_unknown,        // BlueZ does not list the device (any more)
   unreadable_reply,      // a reply or property of an unexpected type
   shut_down,             // the central has shut down for good
 };

@@ -27,20 +27,4 @@ asio::awaitable<Outcome<T>> get_property(BusConnection& bus, const std::string& 
   co_return co_await call_method<T>(bus, method, write, read);
 }
 
-template <typename T>
-asio::awaitable<Outcome<T>> get_all_properties(BusConnection& bus, const std::string& path,
-                                               const char* interface,
-                                               T (*from_properties)(const PropertyMap&)) {
-  const MethodName method{path, properties_interface, "GetAll"};
-  const ArgumentWriter write = [interface](sdbus::MethodCall& call) {
-    call << std::string(interface);
-  };
-  const ReplyReader<T> read = [from_properties](sdbus::MethodReply& reply) {
-    PropertyMap properties;
-    reply >> properties;
-    return from_properties(properties);
-  };
-  co_return co_await call_method<T>(bus, method, write, read);
-}
-
 }  // namespace vantrel::platform::bluez

@@ -4,11 +4,6 @@
 
 namespace vantrel::platform::bluez {
 
-asio::awaitable<Outcome<ble::PeripheralProperties>> Device1::properties() {
-  co_return co_await get_all_properties<ble::PeripheralProperties>(
-      bus_, path_, device_interface, &Device1::read_properties);
-}
-
 asio::awaitable<Outcome<bool>> Device1::connected() {
   co_return co_await get_property<bool>(bus_, path_, device_interface, "Connected");
 }

@@ -16,7 +16,6 @@ class Device1 {
 public:
   Device1(BusConnection& bus, std::string path) : bus_(bus), path_(std::move(path)) {}
 
-  asio::awaitable<Outcome<ble::PeripheralProperties>> properties();
   asio::awaitable<Outcome<bool>> connected();
   asio::awaitable<Outcome<bool>> services_resolved();
   asio::awaitable<Outcome<std::string>> address();

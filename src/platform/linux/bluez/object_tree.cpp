@@ -30,21 +30,6 @@ std::vector<ble::AdapterHandle> adapters_in(const ManagedObjects& objects) {
   return adapters;
 }
 
-std::vector<ble::PeripheralHandle> peripherals_in(const ManagedObjects& objects,
-                                                  const ble::AdapterHandle& adapter) {
-  const auto parent = adapter_path(adapter);
-  std::vector<ble::PeripheralHandle> peripherals;
-  for (const auto& [path, interfaces] : objects) {
-    const auto* device = interface_of(interfaces, device_interface);
-    const auto of_adapter = device_of_path(parent, path);
-    if (!device || !of_adapter || !of_adapter->is_device_itself) continue;
-    const auto text = property<std::string>(*device, "Address");
-    const auto address = text ? parse_address(*text) : std::nullopt;
-    if (address) peripherals.push_back({adapter, *address});
-  }
-  return peripherals;
-}
-
 std::vector<CharacteristicObject> characteristics_in(const ManagedObjects& objects,
                                                      const std::string& device_path) {
   std::vector<CharacteristicObject> found;

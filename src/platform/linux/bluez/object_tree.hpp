@@ -1,8 +1,9 @@
 #pragma once
 
 // BlueZ's object tree (ObjectManager.GetManagedObjects at "/") and what the central reads from
-// it: adapters, the devices of an adapter, the characteristics of a device. Every question asks
-// BlueZ again, so answers are never stale and a BlueZ that went away is an error at once.
+// it: adapters and the characteristics of a device. Every question asks BlueZ again, so answers
+// are never stale and a BlueZ that went away is an error at once. Devices, asked about all the
+// time while scanning, are kept from the signals instead (known_devices.hpp).
 
 #include <asio/awaitable.hpp>
 #include <functional>
@@ -34,10 +35,6 @@ asio::awaitable<Outcome<T>> read_object_tree(BusConnection& bus, const TreeReade
 
 // Objects with Adapter1, ordered by object path.
 std::vector<ble::AdapterHandle> adapters_in(const ManagedObjects& objects);
-
-// Device1 objects of the adapter whose Address can be read, ordered by object path.
-std::vector<ble::PeripheralHandle> peripherals_in(const ManagedObjects& objects,
-                                                  const ble::AdapterHandle& adapter);
 
 struct CharacteristicObject {
   std::string path;

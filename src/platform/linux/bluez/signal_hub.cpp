@@ -32,13 +32,34 @@ bool has_gatt_object(const std::vector<std::string>& interfaces) {
          has(interfaces, "org.bluez.GattDescriptor1");
 }
 
-// Pushes what `items_for(listener path)` gives to each listener; a listener whose reader is
+template <typename T>
+bool send(const async::StreamSender<T>& sender, T item) {
+  return sender.push(std::move(item));
+}
+
+bool is_link_change(const AdapterEvent& event) {
+  return event.kind == AdapterEventKind::connected ||
+         event.kind == AdapterEventKind::disconnected;
+}
+
+// An adapter event not taken yet gives way to a newer one of its kind for its peripheral (see
+// signal_hub.hpp).
+bool send(const async::StreamSender<AdapterEvent>& sender, AdapterEvent event) {
+  if (is_link_change(event)) return sender.push(std::move(event));
+  return sender.push_or_replace(std::move(event),
+                                [](const AdapterEvent& queued, const AdapterEvent& newer) {
+                                  return queued.kind == newer.kind &&
+                                         queued.peripheral == newer.peripheral;
+                                });
+}
+
+// Sends what `items_for(listener path)` gives to each listener; a listener whose reader is
 // gone is dropped.
 template <typename List, typename ItemsFor>
 void deliver(List& listeners, ItemsFor items_for) {
   for (auto it = listeners.begin(); it != listeners.end();) {
     bool reader_there = true;
-    for (auto& item : items_for(it->path)) reader_there = it->sender.push(std::move(item));
+    for (auto& item : items_for(it->path)) reader_there = send(it->sender, std::move(item));
     it = reader_there ? std::next(it) : listeners.erase(it);
   }
 }
@@ -107,6 +128,7 @@ void SignalHub::interfaces_added(sdbus::Message& signal) noexcept {
     signal >> path >> interfaces;
     const auto names = names_of(interfaces);
     std::lock_guard lock(mutex_);
+    devices_.interfaces_added(path, interfaces);
     deliver(adapter_listeners_, [&](const std::string& adapter) {
       return object_event(adapter, path, names, AdapterEventKind::discovered);
     });
@@ -120,6 +142,7 @@ void SignalHub::interfaces_removed(sdbus::Message& signal) noexcept {
     std::vector<std::string> interfaces;
     signal >> path >> interfaces;
     std::lock_guard lock(mutex_);
+    devices_.interfaces_removed(path, interfaces);
     object_removed(path, interfaces);
   } catch (...) {
   }
@@ -134,6 +157,7 @@ void SignalHub::properties_changed(sdbus::Message& signal) noexcept {
     const std::string path = signal.getPath();
     std::lock_guard lock(mutex_);
     if (interface == device_interface) {
+      devices_.properties_changed(path, changed, invalidated);
       device_changed(path, changed, invalidated);
     } else if (interface == gatt_characteristic_interface) {
       characteristic_changed(path, changed);
@@ -148,6 +172,8 @@ void SignalHub::owner_changed(sdbus::Message& signal) noexcept {
   try {
     std::string name, old_owner, new_owner;
     signal >> name >> old_owner >> new_owner;
+    // The devices of one bluetoothd are not those of the next.
+    devices_.forget();
     if (!new_owner.empty()) return;
     std::lock_guard lock(mutex_);
     bluez_gone();
@@ -238,6 +264,7 @@ void SignalHub::drop_subscriptions_below(const std::string& path) {
 }
 
 void SignalHub::bluez_gone() {
+  devices_.forget();
   adapter_listeners_.clear();
   device_watches_.clear();
   subscriptions_.clear();

@@ -12,6 +12,15 @@
 //   lost and not as ended notifications;
 // - device watches: when the device or its adapter goes away, BlueZ leaves or the bus breaks.
 // Every stream ends when the hub closes, and a stream opened after that is ended already.
+//
+// Adapter events that a reader has not taken yet coalesce: a newer event of the same kind for
+// the same peripheral takes the older one's place, so a reader that falls behind in a crowded
+// room finds one event per advertiser and kind, each with what was advertised last. Link
+// changes (connected, disconnected) are never merged: their order is what they tell.
+//
+// The hub also keeps BlueZ's devices as the signals describe them (known_devices.hpp), updated
+// before the events a signal stands for are delivered, so that a reader who looks a device up
+// on an event finds what the event announced.
 
 #include <list>
 #include <map>
@@ -23,6 +32,7 @@
 
 #include "async/stream.hpp"
 #include "ble/central.hpp"
+#include "platform/linux/bluez/known_devices.hpp"
 #include "platform/linux/bluez/property_map.hpp"
 
 namespace vantrel::platform::bluez {
@@ -38,6 +48,8 @@ public:
   ble::AdapterEvents open_adapter_events(const std::string& adapter_path);
   ble::Notifications open_notifications(const std::string& device_path);
   async::StreamReceiver<DeviceChange> watch_device(const std::string& device_path);
+
+  KnownDevices& devices() { return devices_; }
 
   // Values of this characteristic go to its device's notification streams from now on, until
   // its notifications stop or its link goes down.
@@ -81,6 +93,7 @@ private:
   Listeners<ble::Notification> notification_listeners_;
   Listeners<DeviceChange> device_watches_;
   std::map<std::string, ble::Uuid> subscriptions_;
+  KnownDevices devices_;
   bool closed_ = false;
 };
 
