@@ -11,6 +11,9 @@ packages=(
   xvfb xauth dbus dbus-x11 webkit2gtk-driver imagemagick x11-utils xdotool openbox procps
   # GNOME's compositor, headless, with the XWayland it starts: the desktop tests on Wayland.
   mutter xwayland wmctrl
+  # A wlroots compositor, headless, with its screenshot tool; the floating card as an overlay
+  # surface where a Wayland session has no XWayland.
+  sway grim libgtk-layer-shell-dev
   python3 python3-dbus python3-gi fonts-noto-cjk
   # A crash in a long live test is told by the stack in its core dump.
   gdb

@@ -12,7 +12,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tray_e2e"))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
 import desktop  # noqa: E402
-from card_on_screen import follows_a_drag, painted_colours  # noqa: E402
+from card_on_screen import follows_a_drag, painted_colours, position  # noqa: E402
 from webdriver import Session, test_main, wait_for  # noqa: E402
 
 APP = None
@@ -68,7 +68,8 @@ class TheCardUnderAWindowManager(unittest.TestCase):
                         "the card shows no page")
 
     def test_the_card_moves_where_the_pointer_drags_it(self):
-        self.assertTrue(follows_a_drag(XTestPointer(), x11, self.card), "the card stayed put")
+        self.assertTrue(follows_a_drag(XTestPointer(), lambda: position(x11, self.card)),
+                        "the card stayed put")
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@ import unittest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tray_e2e"))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
-from card_on_screen import follows_a_drag, geometry as x_geometry, painted_colours  # noqa: E402
+from card_on_screen import follows_a_drag, geometry as x_geometry, painted_colours, position  # noqa: E402
 from headless_mutter import HeadlessMutter  # noqa: E402
 from running_app import RunningApp  # noqa: E402
 from webdriver import Session, test_main, wait_for  # noqa: E402
@@ -100,7 +100,8 @@ class ByDefault(unittest.TestCase):
                         "the card shows no page")
         pointer = MUTTER.pointer()
         self.addCleanup(pointer.close)
-        self.assertTrue(follows_a_drag(pointer, MUTTER.x11, card), "the card stayed put")
+        self.assertTrue(follows_a_drag(pointer, lambda: position(MUTTER.x11, card)),
+                        "the card stayed put")
 
 
 def active_window():
@@ -144,6 +145,8 @@ class WithTheUsersOwnBackend(unittest.TestCase):
         self.assertTrue(wait_for(lambda: "[frontend-debug] App route decision" in app.output(),
                                  timeout=30), app.output())
         self.assertIn("[display] GDK_BACKEND=wayland as set by the user", app.output())
+        # Mutter offers no layer-shell: the card is a normal window there, and the log says so.
+        self.assertIn("[display] native Wayland windows without layer-shell", app.output())
         self.assertEqual(x_windows_of(app.pid), [])
         self.assertIsNone(app.ended_with(1))
 

@@ -1,6 +1,7 @@
 #include "platform/linux/gtk/display_backend.hpp"
 
 #include <gdk/gdk.h>
+#include <gdk/gdkwayland.h>
 
 #include <cstdlib>
 #include <string>
@@ -23,14 +24,23 @@ void choose_display_backend() {
                           " as set by the user");
     return;
   }
-  if (!is_set("WAYLAND_DISPLAY")) return;
-  if (is_set("DISPLAY")) {
-    gdk_set_allowed_backends("x11");
-    write_diagnostic_line("[display] Wayland session: windows go through XWayland, so the "
-                          "floating card can place itself and stay on top");
+  // Without XWayland the windows stay native; how the floating card fares there is said once the
+  // display is open.
+  if (!is_set("WAYLAND_DISPLAY") || !is_set("DISPLAY")) return;
+  gdk_set_allowed_backends("x11");
+  write_diagnostic_line("[display] Wayland session: windows go through XWayland, so the "
+                        "floating card can place itself and stay on top");
+}
+
+void tell_how_floating_windows_float(bool overlay_surfaces) {
+  if (!GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default())) return;
+  if (overlay_surfaces) {
+    write_diagnostic_line("[display] native Wayland windows: the floating card is an overlay "
+                          "layer surface, placed where computed and kept on top");
   } else {
-    write_diagnostic_line("[display] Wayland session without XWayland: native Wayland windows, "
-                          "placed by the compositor; the floating card cannot stay on top");
+    write_diagnostic_line("[display] native Wayland windows without layer-shell: the floating "
+                          "card is a normal window, placed by the compositor; it cannot stay on "
+                          "top");
   }
 }
 

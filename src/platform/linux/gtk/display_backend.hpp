@@ -9,4 +9,10 @@ namespace vantrel::platform {
 // WAYLAND_DISPLAY) the windows go through it. A GDK_BACKEND the user set is left as it is.
 void choose_display_backend();
 
+// Once GTK has opened the display: on a native Wayland display (no XWayland, or the user's own
+// GDK_BACKEND), says how the windows that float above the others float there: as overlay
+// surfaces where the compositor offers layer-shell, otherwise as normal windows the compositor
+// places.
+void tell_how_floating_windows_float(bool overlay_surfaces);
+
 }  // namespace vantrel::platform

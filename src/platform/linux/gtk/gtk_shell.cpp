@@ -12,6 +12,7 @@
 #include "platform/linux/gtk/automation.hpp"
 #include "platform/linux/gtk/bridge_script.hpp"
 #include "platform/linux/gtk/display_backend.hpp"
+#include "platform/linux/gtk/overlay_surface.hpp"
 #include "platform/linux/gtk/page_painting.hpp"
 #include "platform/linux/gtk/page_scheme.hpp"
 #include "platform/linux/gtk/pending_reply.hpp"
@@ -102,6 +103,8 @@ Result<Done> GtkShell::build(shell::AppConfig config) {
   claim_ui_thread();
   config_ = std::move(config);
   gdk_set_program_class(config_.application_id.c_str());
+  overlay_surfaces_ = overlay_surfaces_offered();
+  tell_how_floating_windows_float(overlay_surfaces_);
   g_set_application_name(config_.product_name.c_str());
 
   context_ = GObjectRef<WebKitWebContext>{webkit_web_context_new()};
@@ -213,7 +216,8 @@ Result<shell::Window*> GtkShell::build_window(const shell::WindowSpec& spec) {
       [this](const std::string& label) { on_window_destroyed(label); },
       [this](const std::string& label) {
         if (page_ended_handler_) page_ended_handler_(label);
-      });
+      },
+      overlay_surfaces_);
   WebWindow* raw = window.get();
   windows_.emplace(spec.label, std::move(window));
   raw->load(page_uri(spec.url));

@@ -68,6 +68,8 @@ private:
   std::function<void(const std::string&)> window_closed_handler_;
 
   GObjectRef<WebKitWebContext> context_;
+  // Windows that float above the others are overlay surfaces (native Wayland with layer-shell).
+  bool overlay_surfaces_ = false;
   WebKitHardwareAccelerationPolicy painting_policy_ = WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
   // Bluetooth tasks look the tray up from their own threads.

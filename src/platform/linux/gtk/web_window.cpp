@@ -21,7 +21,8 @@ Done done() { return {}; }
 }  // namespace
 
 WebWindow::WebWindow(const shell::WindowSpec& spec, WebKitWebView* view, MessageHandler on_message,
-                     DestroyHandler on_destroyed, PageEndedHandler on_page_ended)
+                     DestroyHandler on_destroyed, PageEndedHandler on_page_ended,
+                     bool overlay_surfaces)
     : label_(spec.label),
       window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
       view_(view),
@@ -63,10 +64,12 @@ WebWindow::WebWindow(const shell::WindowSpec& spec, WebKitWebView* view, Message
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
   }
-  if (spec.position) {
-    gtk_window_move(window, static_cast<int>(std::lround(spec.position->x)),
-                    static_cast<int>(std::lround(spec.position->y)));
+  if (spec.always_on_top && overlay_surfaces) {
+    overlay_.emplace(window);
+    // The page's view gets the pointer's events; a drag takes them before the page does.
+    g_signal_connect(view_, "event", G_CALLBACK(on_view_event), this);
   }
+  if (spec.position) move_to(*spec.position);
 
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
@@ -116,6 +119,11 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
   g_signal_handlers_disconnect_by_data(window->view_, window);
   // The shell forgets the window, which deletes this object: nothing may follow.
   window->on_destroyed_(window->label_);
+}
+
+gboolean WebWindow::on_view_event(GtkWidget*, GdkEvent* event, gpointer self) {
+  auto* window = static_cast<WebWindow*>(self);
+  return window->overlay_ && window->overlay_->take_event(*event) ? TRUE : FALSE;
 }
 
 gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* value,
@@ -223,6 +231,11 @@ Result<double> WebWindow::scale_factor() const {
 Result<shell::PhysicalPosition> WebWindow::outer_position() const {
   expect_ui_thread();
   const int scale = gtk_widget_get_scale_factor(window_);
+  if (overlay_) {
+    const auto origin = overlay_->origin();
+    return shell::PhysicalPosition{physical(static_cast<int>(origin.x), scale),
+                                   physical(static_cast<int>(origin.y), scale)};
+  }
   if (GdkWindow* surface = gtk_widget_get_window(window_)) {
     GdkRectangle frame{};
     gdk_window_get_frame_extents(surface, &frame);
@@ -285,9 +298,14 @@ Result<std::optional<shell::PhysicalRect>> WebWindow::current_work_area() const 
 
 Result<Done> WebWindow::set_position(shell::LogicalPosition position) {
   expect_ui_thread();
+  move_to(position);
+  return done();
+}
+
+void WebWindow::move_to(shell::LogicalPosition position) {
+  if (overlay_) return overlay_->place(position);
   gtk_window_move(GTK_WINDOW(window_), static_cast<int>(std::lround(position.x)),
                   static_cast<int>(std::lround(position.y)));
-  return done();
 }
 
 Result<Done> WebWindow::show() {
@@ -322,6 +340,7 @@ Result<Done> WebWindow::set_focus() {
 
 Result<Done> WebWindow::start_dragging() {
   expect_ui_thread();
+  if (overlay_) return overlay_->start_dragging();
   GdkDisplay* display = gtk_widget_get_display(window_);
   GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
   if (pointer == nullptr) return Error{"no pointer to drag the window with"};

@@ -4,9 +4,11 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/linux/gtk/gobject_ref.hpp"
+#include "platform/linux/gtk/overlay_surface.hpp"
 #include "shell/window.hpp"
 
 namespace vantrel::platform {
@@ -23,9 +25,10 @@ public:
   using PageEndedHandler = std::function<void(const std::string& label)>;
 
   // Takes a web view made by the shell (it knows the context and the related view), whose user
-  // content manager already carries the page scripts and the bridge channel.
+  // content manager already carries the page scripts and the bridge channel. A window that floats
+  // above the others becomes an overlay surface where `overlay_surfaces` are offered.
   WebWindow(const shell::WindowSpec& spec, WebKitWebView* view, MessageHandler on_message,
-            DestroyHandler on_destroyed, PageEndedHandler on_page_ended);
+            DestroyHandler on_destroyed, PageEndedHandler on_page_ended, bool overlay_surfaces);
   WebWindow(const WebWindow&) = delete;
   WebWindow& operator=(const WebWindow&) = delete;
   ~WebWindow() override;
@@ -60,7 +63,9 @@ public:
   void load(const std::string& uri);
 
 private:
+  void move_to(shell::LogicalPosition position);
   static void on_destroy(GtkWidget*, gpointer self);
+  static gboolean on_view_event(GtkWidget*, GdkEvent* event, gpointer self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                                     WebKitScriptMessageReply* reply, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
@@ -81,6 +86,7 @@ private:
   std::string page_uri_;  // the packaged page the window was built with
   std::function<bool(const std::string&)> on_navigation_;
   std::function<void(shell::PageLoadEvent, const std::string&)> on_page_load_;
+  std::optional<OverlaySurface> overlay_;
   bool destroyed_ = false;
 };
 

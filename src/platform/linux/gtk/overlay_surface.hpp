@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <optional>
+
+#include "core/result.hpp"
+#include "displays/window_drag.hpp"
+#include "shell/geometry.hpp"
+
+namespace vantrel::platform {
+
+// Whether the display is a native Wayland one whose compositor offers layer-shell: there a
+// window that floats above the others can be an overlay surface. After GTK has opened the display.
+bool overlay_surfaces_offered();
+
+// A window that floats above the others as an overlay layer surface (layer-shell) on a Wayland
+// display without XWayland. Such a surface is anchored to the output's top left corner and
+// placed by its margins from it; no compositor runs a move for it, so while the pointer drags it
+// the program moves it itself. UI thread only.
+class OverlaySurface {
+public:
+  // Before the window is first shown.
+  explicit OverlaySurface(GtkWindow* window);
+
+  // Puts the window's top left corner at `origin` on its output.
+  void place(shell::LogicalPosition origin);
+  shell::LogicalPosition origin() const { return origin_; }
+
+  // Moves the window with the pointer from where the pointer is now until its button is released.
+  Result<Done> start_dragging();
+  // Every event for the window's page, before the page has it: a drag follows the pointer's
+  // motion and ends with the release. True when the event was used up by the drag.
+  bool take_event(const GdkEvent& event);
+
+private:
+  std::optional<shell::LogicalPosition> pointer_within_window() const;
+
+  GtkWindow* window_;
+  shell::LogicalPosition origin_;
+  std::optional<displays::WindowDrag> drag_;
+};
+
+}  // namespace vantrel::platform

@@ -1,0 +1,158 @@
+"""A wlroots compositor for a test: headless sway on one virtual output, with a configuration, a
+runtime folder, a home and a session bus of its own; with or without the XWayland it starts
+when an X11 client first comes. What it manages is read from sway itself (its IPC), what it
+shows from its own screenshots (grim), and its pointer is a virtual one added to its seat.
+stop() ends it and removes what it left.
+
+Sway refuses to run as root: a test that uses it calls run_as_an_unprivileged_user() first."""
+
+import json
+import os
+import pathlib
+import pwd
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tray_e2e"))
+from desktop import end  # noqa: E402
+from private_bus import end_private_bus, start_private_bus  # noqa: E402
+from virtual_pointer import VirtualPointer  # noqa: E402
+from webdriver import wait_for  # noqa: E402
+
+# The account every Debian system has for programs that must own nothing.
+UNPRIVILEGED_USER = "nobody"
+# What a session's programs inherit from the test's own desktop and must not see.
+OUTSIDE_SESSION = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "GDK_BACKEND", "SWAYSOCK",
+                   "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")
+
+
+def run_as_an_unprivileged_user():
+    """Started as root, the test runs itself again, from the start, as the unprivileged user:
+    sway, the buses, the driver and the application all run as that user, as on a desktop; the
+    X display the test was started on stays root's. Started as any other user, it goes on as
+    that user."""
+    if os.geteuid() != 0:
+        return
+    user = pwd.getpwnam(UNPRIVILEGED_USER)
+    as_user = ["/usr/bin/setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}",
+               "--clear-groups"]
+    if subprocess.run([*as_user, "/usr/bin/test", "-r", sys.argv[0]]).returncode != 0:
+        raise SystemExit(f"the test runs as {UNPRIVILEGED_USER}, who cannot read {sys.argv[0]}: "
+                         "put the checkout where every user may read it")
+    environment = {key: value for key, value in os.environ.items()
+                   if key not in ("DISPLAY", "XAUTHORITY")}
+    sys.stdout.flush()
+    sys.stderr.flush()
+    os.execve(as_user[0], [*as_user, sys.executable, *sys.argv], environment)
+
+
+class HeadlessSway:
+    def __init__(self, xwayland, width=1920, height=1080):
+        self.width, self.height = width, height
+        self.runtime = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-sway-"))
+        self.runtime.chmod(0o700)
+        self.home = self.runtime / "home"
+        self.home.mkdir()
+        self._bus_pid = None
+        self._sway = None
+        try:
+            self.bus_address, self._bus_pid = start_private_bus(self.runtime)
+            config = self.runtime / "config"
+            config.write_text(f"xwayland {'enable' if xwayland else 'disable'}\n"
+                              f"output HEADLESS-1 resolution {width}x{height} position 0 0\n"
+                              # Focus moves with clicks only, as the tests' pointer decides.
+                              "focus_follows_mouse no\n")
+            self._log = open(self.runtime / "sway.log", "wb")
+            self._sway = subprocess.Popen(
+                ["sway", "--debug", "--config", str(config)],
+                env={**self._own_environment(), "WLR_BACKENDS": "headless",
+                     "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"},
+                stdout=self._log, stderr=subprocess.STDOUT)
+            if not wait_for(lambda: self._sockets("sway-ipc.*.sock") and
+                            self._sockets("wayland-*"), timeout=30):
+                raise RuntimeError("sway did not open its display:\n" + self.log())
+            self.ipc_socket = self._sockets("sway-ipc.*.sock")[0]
+            self.wayland_display = self._sockets("wayland-*")[0].name
+            self.x_display = self._x_display() if xwayland else None
+        except BaseException:
+            self.stop()
+            raise
+
+    def _sockets(self, pattern):
+        return sorted(found for found in self.runtime.glob(pattern) if found.is_socket())
+
+    def _x_display(self):
+        """The display of the XWayland that sway starts for the first X11 client, as sway tells
+        the programs it starts."""
+        told = self.runtime / "x-display"
+        self.swaymsg("exec", f"printenv DISPLAY > {told}.part && mv {told}.part {told}")
+        if not wait_for(told.exists, timeout=30):
+            raise RuntimeError("sway told no X display:\n" + self.log())
+        display = told.read_text().strip()
+        if not display:
+            raise RuntimeError("sway has no XWayland:\n" + self.log())
+        return display
+
+    def _own_environment(self):
+        environment = {key: value for key, value in os.environ.items()
+                       if key not in OUTSIDE_SESSION}
+        environment.update(
+            HOME=str(self.home), XDG_RUNTIME_DIR=str(self.runtime),
+            XDG_CONFIG_HOME=str(self.home / ".config"), XDG_CACHE_HOME=str(self.home / ".cache"),
+            XDG_DATA_HOME=str(self.home / ".local" / "share"),
+            DBUS_SESSION_BUS_ADDRESS=self.bus_address)
+        return environment
+
+    def env(self, **changes):
+        """The environment of a program in this Wayland session (with XWayland beside it when
+        sway has one)."""
+        environment = self._own_environment()
+        environment.update(WAYLAND_DISPLAY=self.wayland_display, SWAYSOCK=str(self.ipc_socket))
+        if self.x_display:
+            environment["DISPLAY"] = self.x_display
+        environment.update(changes)
+        return environment
+
+    def swaymsg(self, *command, kind="command"):
+        """A message to sway over its IPC socket; its answer, decoded."""
+        answered = subprocess.run(["swaymsg", "--raw", "--socket", str(self.ipc_socket),
+                                   "--type", kind, *command], capture_output=True, text=True)
+        return json.loads(answered.stdout) if answered.stdout.strip() else None
+
+    def windows(self):
+        """Every window sway manages, each with `floating` telling whether it floats, in sway's
+        order: tiled ones first, then floating ones from the bottom to the top."""
+        found = []
+
+        def visit(node, floating):
+            if node.get("pid") is not None:
+                found.append({**node, "floating": floating})
+            for child in node.get("nodes", []):
+                visit(child, floating)
+            for child in node.get("floating_nodes", []):
+                visit(child, True)
+
+        visit(self.swaymsg(kind="get_tree"), False)
+        return found
+
+    def screenshot(self, picture):
+        """What sway shows on its output, as a PNG file."""
+        subprocess.run(["grim", str(picture)], env=self.env(), check=True, capture_output=True)
+
+    def pointer(self):
+        return VirtualPointer(self.runtime, self.wayland_display, self.width, self.height)
+
+    def log(self):
+        return (self.runtime / "sway.log").read_text(errors="replace")
+
+    def stop(self):
+        if self._sway is not None:
+            end(self._sway)
+            self._log.close()
+        if self._bus_pid is not None:
+            end_private_bus(self._bus_pid)
+        shutil.rmtree(self.runtime, ignore_errors=True)
