@@ -4,12 +4,12 @@ when an X11 client first comes. What it manages is read from sway itself (its IP
 shows from its own screenshots (grim), and its pointer is a virtual one added to its seat.
 stop() ends it and removes what it left.
 
-Sway refuses to run as root: a test that uses it calls run_as_an_unprivileged_user() first."""
+Sway refuses to run as root: a test that uses it calls run_as_an_unprivileged_user() first
+(unprivileged_user.py)."""
 
 import json
 import os
 import pathlib
-import pwd
 import shutil
 import subprocess
 import sys
@@ -23,32 +23,9 @@ from private_bus import end_private_bus, start_private_bus  # noqa: E402
 from virtual_pointer import VirtualPointer  # noqa: E402
 from webdriver import wait_for  # noqa: E402
 
-# The account every Debian system has for programs that must own nothing.
-UNPRIVILEGED_USER = "nobody"
 # What a session's programs inherit from the test's own desktop and must not see.
 OUTSIDE_SESSION = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "GDK_BACKEND", "SWAYSOCK",
                    "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")
-
-
-def run_as_an_unprivileged_user():
-    """Started as root, the test runs itself again, from the start, as the unprivileged user:
-    sway, the buses, the driver and the application all run as that user, as on a desktop; the
-    X display the test was started on stays root's. Started as any other user, it goes on as
-    that user."""
-    if os.geteuid() != 0:
-        return
-    user = pwd.getpwnam(UNPRIVILEGED_USER)
-    as_user = ["/usr/bin/setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}",
-               "--clear-groups"]
-    if subprocess.run([*as_user, "/usr/bin/test", "-r", sys.argv[0]]).returncode != 0:
-        raise SystemExit(f"the test runs as {UNPRIVILEGED_USER}, who cannot read {sys.argv[0]}: "
-                         "put the checkout where every user may read it")
-    environment = {key: value for key, value in os.environ.items()
-                   if key not in ("DISPLAY", "XAUTHORITY")}
-    sys.stdout.flush()
-    sys.stderr.flush()
-    os.execve(as_user[0], [*as_user, sys.executable, *sys.argv], environment)
-
 
 class HeadlessSway:
     def __init__(self, xwayland, width=1920, height=1080):
@@ -148,6 +125,11 @@ class HeadlessSway:
 
     def log(self):
         return (self.runtime / "sway.log").read_text(errors="replace")
+
+    def crash(self):
+        """Sway ends at once, as when it crashes: its clients lose their display."""
+        self._sway.kill()
+        self._sway.wait()
 
     def stop(self):
         if self._sway is not None:

@@ -19,9 +19,10 @@ import unittest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
 from card_on_screen import follows_a_drag, where_the_card_shows  # noqa: E402
-from headless_sway import HeadlessSway, run_as_an_unprivileged_user  # noqa: E402
+from headless_sway import HeadlessSway  # noqa: E402
 from live_session import LiveSession  # noqa: E402
 from running_app import RunningApp  # noqa: E402
+from unprivileged_user import run_as_an_unprivileged_user  # noqa: E402
 from webdriver import Session, test_main, wait_for  # noqa: E402
 
 APP = None
@@ -186,6 +187,22 @@ class OnSwayWithoutXWayland(unittest.TestCase):
         click(self.pointer, main["rect"]["x"] + 20, main["rect"]["y"] + main["rect"]["height"] - 20)
         self.assertTrue(wait_for(lambda: self.sway.windows()[0]["focused"]), self.sway.windows())
         self.assertEqual(self.where(), before)
+
+
+class WhenTheCompositorGoesAway(unittest.TestCase):
+    def test_the_application_ends_with_status_one_and_says_why(self):
+        for xwayland in (True, False):
+            with self.subTest(xwayland=xwayland):
+                sway = HeadlessSway(xwayland=xwayland)
+                self.addCleanup(sway.stop)
+                app = RunningApp(APP, sway.env())
+                self.addCleanup(app.stop)
+                self.assertTrue(wait_for(lambda: any(window["pid"] == app.pid
+                                                     for window in sway.windows())),
+                                app.output())
+                sway.crash()
+                self.assertEqual(app.ended_with(30), 1, app.output())
+                self.assertIn("[display] the display went away", app.output())
 
 
 if __name__ == "__main__":

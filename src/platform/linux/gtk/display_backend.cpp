@@ -2,6 +2,9 @@
 
 #include <gdk/gdk.h>
 #include <gdk/gdkwayland.h>
+#include <gdk/gdkx.h>
+#include <glib-unix.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -14,6 +17,15 @@ namespace {
 bool is_set(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && *value != '\0';
+}
+
+// The socket the display's events arrive on, or -1 for a backend without one we know.
+int display_connection(GdkDisplay* display) {
+  if (GDK_IS_X11_DISPLAY(display)) return ConnectionNumber(gdk_x11_display_get_xdisplay(display));
+  if (GDK_IS_WAYLAND_DISPLAY(display)) {
+    return wl_display_get_fd(gdk_wayland_display_get_wl_display(display));
+  }
+  return -1;
 }
 
 }  // namespace
@@ -42,6 +54,20 @@ void tell_how_floating_windows_float(bool overlay_surfaces) {
                           "card is a normal window, placed by the compositor; it cannot stay on "
                           "top");
   }
+}
+
+void end_when_the_display_goes_away() {
+  const int connection = display_connection(gdk_display_get_default());
+  if (connection < 0) return;
+  // Ahead of GDK's own event source, which meets the same hang-up and ends the process there.
+  const auto display_went_away = [](gint, GIOCondition, gpointer) -> gboolean {
+    write_diagnostic_line("[display] the display went away (its compositor or X server ended): "
+                          "the application ends");
+    // Nothing can be shown or closed any more: every further GDK call would fail.
+    _exit(EXIT_FAILURE);
+  };
+  g_unix_fd_add_full(G_PRIORITY_HIGH, connection, static_cast<GIOCondition>(G_IO_HUP | G_IO_ERR),
+                     display_went_away, nullptr, nullptr);
 }
 
 }  // namespace vantrel::platform

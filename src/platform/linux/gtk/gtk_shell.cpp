@@ -101,6 +101,7 @@ Result<Done> GtkShell::build(shell::AppConfig config) {
   leave_script_compiler_off();
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open a display"};
   claim_ui_thread();
+  end_when_the_display_goes_away();
   config_ = std::move(config);
   gdk_set_program_class(config_.application_id.c_str());
   overlay_surfaces_ = overlay_surfaces_offered();
