@@ -2,11 +2,11 @@
 // devices are resolved from what their signals carry, without asking BlueZ per event, and the
 // events a reader has not taken yet coalesce.
 
-#include <functional>
 #include <set>
 #include <utility>
 
 #include "central_fixture.hpp"
+#include "fakes/task_runner.hpp"
 
 namespace vantrel::testing {
 namespace {
@@ -14,6 +14,8 @@ namespace {
 using ble::AdapterEventKind;
 
 constexpr std::size_t crowd_size = 40;
+// A crowd's signals take a while to reach the central on a busy machine.
+constexpr auto crowd_patience = 10s;
 
 class BluezCentralInACrowd : public CentralFixture {
 protected:
@@ -25,7 +27,7 @@ protected:
     expect_ok(run(central_->start_scan(hci0, {})));
     EXPECT_TRUE(eventually([&] {
       return expect_ok(run(central_->peripherals(hci0))).size() == crowd_size + 1;
-    }));
+    }, crowd_patience));
     return events;
   }
 
@@ -34,13 +36,6 @@ protected:
     return properties ? properties->rssi : std::nullopt;
   }
 
-  static bool eventually(const std::function<bool()>& holds) {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-      if (holds()) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
 };
 
 TEST_F(BluezCentralInACrowd, ADeviceIsResolvedFromWhatItsSignalsCarry) {
@@ -72,7 +67,7 @@ TEST_F(BluezCentralInACrowd, ADeviceIsResolvedFromWhatItsSignalsCarry) {
   expect_ok(run(central_->stop_scan(hci0)));
   EXPECT_EQ(strap_rssi(), std::nullopt);
   bluez_->remove_device(strap_text);
-  EXPECT_TRUE(eventually([&] { return !run(central_->properties(strap)).ok(); }));
+  EXPECT_TRUE(eventually([&] { return !run(central_->properties(strap)).ok(); }, crowd_patience));
   EXPECT_EQ(expect_error(run(central_->is_connected(strap))), "BlueZ does not list the device");
 }
 
@@ -123,7 +118,8 @@ TEST_F(BluezCentralInACrowd, LinkChangesAreNeverMerged) {
   link(strap);
   bluez_->drop_link(strap_text);
   link(strap);
-  ASSERT_TRUE(eventually([&] { return expect_ok(run(central_->is_connected(strap))); }));
+  ASSERT_TRUE(eventually([&] { return expect_ok(run(central_->is_connected(strap))); },
+                         crowd_patience));
   std::vector<AdapterEventKind> link_changes;
   while (auto event = events.try_next()) {
     if (event->peripheral == strap_address && (event->kind == AdapterEventKind::connected ||

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "central_fixture.hpp"
+#include "fakes/task_runner.hpp"
 
 namespace vantrel::testing {
 namespace {
@@ -62,7 +63,8 @@ TEST_F(BluezCentralFaults, ADeviceThatVanishedAfterListingFailsWithoutHanging) {
   const auto listed = [&] { return expect_ok(run(central_->peripherals(hci0))); };
   ASSERT_EQ(std::ranges::count(listed(), strap), 1);
   bluez_->remove_device(strap_text);
-  EXPECT_EQ(std::ranges::count(listed(), strap), 0);
+  // The central learns of the removal from BlueZ's signal, a moment after BlueZ made it.
+  EXPECT_TRUE(eventually([&] { return std::ranges::count(listed(), strap) == 0; }));
   EXPECT_FALSE(run(central_->connect(strap)).ok());
   EXPECT_FALSE(run(central_->properties(strap)).ok());
   EXPECT_FALSE(run(central_->is_connected(strap)).ok());

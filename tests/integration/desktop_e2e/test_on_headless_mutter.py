@@ -1,8 +1,9 @@
 """The real executable in a GNOME Wayland session: headless Mutter, GNOME's own compositor, and
-the XWayland it starts. By default the windows go through XWayland, where the floating card
-lands beside the main window, stays above it (read from the X server, not from the app), is
-painted, and follows the pointer that drags it; a GDK_BACKEND the user set is kept. A second start brings the first one's window back; without a
-tray host (default GNOME), closing the main window ends the application."""
+the XWayland it starts. By default the windows go through XWayland, where, live against the
+simulated sensor, the floating card lands beside the main window, stays above it (read from the
+X server, not from the app), is painted, and follows the pointer that drags it; a GDK_BACKEND the
+user set is kept. A second start brings the first one's window back; without a tray host
+(default GNOME), closing the main window ends the application."""
 
 import pathlib
 import re
@@ -15,8 +16,9 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tray_e2e")
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
 from card_on_screen import follows_a_drag, geometry as x_geometry, painted_colours, position  # noqa: E402
 from headless_mutter import HeadlessMutter  # noqa: E402
+from live_session import LiveSession  # noqa: E402
 from running_app import RunningApp  # noqa: E402
-from webdriver import Session, test_main, wait_for  # noqa: E402
+from webdriver import test_main, wait_for  # noqa: E402
 
 APP = None
 SHOTS = None
@@ -60,26 +62,29 @@ class ByDefault(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.home = pathlib.Path(MUTTER.runtime) / "default"
-        cls.home.mkdir()
-        cls.session = Session(APP, cls.home / "app.log", env=MUTTER.env())
-        cls.addClassCleanup(cls.session.close)
-        cls.session.wait_for_page()
-        cls.pid = cls.session.application_pid()
+        # Live against the simulated sensor, the card shown; the tray on the simulated panel's bus.
+        session_only = {key: value for key, value in MUTTER.env().items()
+                        if key != "DBUS_SESSION_BUS_ADDRESS"}
+        cls.live = LiveSession(APP, cls.home, env=session_only)
+        cls.addClassCleanup(cls.live.stop)
+        cls.live.start()
+        cls.pid = cls.live.app_pid
 
-    def log(self):
-        return (self.home / "app.log").read_text(errors="replace")
+    def windows(self):
+        """The main window and the card, told apart by the card's size."""
+        found = x_windows_of(self.pid)
+        if len(found) != 2:
+            return None
+        card = [window for window in found if geometry(window)["width"] == 190]
+        return (next(window for window in found if window not in card), card[0]) if card else None
 
     def test_1_the_windows_are_x11_windows_of_xwayland_and_the_log_says_so(self):
-        self.assertIn(THROUGH_XWAYLAND, self.log())
-        self.assertTrue(wait_for(lambda: len(x_windows_of(self.pid)) == 1), MUTTER.log())
+        self.assertIn(THROUGH_XWAYLAND, self.live.app_log.read_text(errors="replace"))
+        self.assertTrue(wait_for(lambda: self.windows() is not None), MUTTER.log())
 
     def test_2_the_card_lands_beside_the_main_window_and_stays_above_it(self):
-        [main] = x_windows_of(self.pid)
-        shown = self.session.call(
-            "window.__VANTREL_IPC__.invoke('set_floating_window_visible', {visible: true})")
-        self.assertEqual(shown, {"ok": True})
-        self.assertTrue(wait_for(lambda: len(x_windows_of(self.pid)) == 2))
-        [card] = [window for window in x_windows_of(self.pid) if window != main]
+        self.assertTrue(wait_for(lambda: self.windows() is not None))
+        main, card = self.windows()
         self.assertTrue(wait_for(lambda: geometry(card)["mapped"]))
 
         frame = outer_geometry(main)
@@ -93,8 +98,7 @@ class ByDefault(unittest.TestCase):
                                  stacking_order().index(main)))
 
     def test_3_the_card_is_painted_and_moves_where_the_pointer_drags_it(self):
-        [card] = [window for window in x_windows_of(self.pid)
-                  if geometry(window)["width"] == 190]
+        _, card = self.windows()
         picture = pathlib.Path(SHOTS or self.home) / "card-on-mutter.png"
         self.assertTrue(wait_for(lambda: painted_colours(MUTTER.x11, card, picture) > 50),
                         "the card shows no page")
