@@ -3,11 +3,12 @@
 #include <gdk/gdk.h>
 #include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
-#include <glib-unix.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "core/diagnostics.hpp"
 
@@ -19,13 +20,47 @@ bool is_set(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-// The socket the display's events arrive on, or -1 for a backend without one we know.
-int display_connection(GdkDisplay* display) {
-  if (GDK_IS_X11_DISPLAY(display)) return ConnectionNumber(gdk_x11_display_get_xdisplay(display));
-  if (GDK_IS_WAYLAND_DISPLAY(display)) {
-    return wl_display_get_fd(gdk_wayland_display_get_wl_display(display));
+// The Wayland display's socket, once watched for a hang-up.
+int wayland_connection = -1;
+
+bool wayland_connection_hung_up() {
+  pollfd connection{wayland_connection, POLLIN, 0};
+  return poll(&connection, 1, 0) == 1 && (connection.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+void say_the_display_went_away(std::string_view how) {
+  write_diagnostic_line("[display] the display went away (" + std::string{how} +
+                        "): the application ends");
+}
+
+const char* log_field(const GLogField* fields, gsize count, std::string_view key) {
+  for (gsize i = 0; i < count; ++i) {
+    if (key == fields[i].key && fields[i].length < 0) {
+      return static_cast<const char*>(fields[i].value);
+    }
   }
-  return -1;
+  return nullptr;
+}
+
+// GDK on Wayland ends the process once the compositor hung up, wherever it meets the hang-up
+// (reading events, flushing requests), after a message of its own: that message is said as ours.
+GLogWriterOutput write_log(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
+  const char* domain = log_field(fields, count, "GLIB_DOMAIN");
+  const char* message = log_field(fields, count, "MESSAGE");
+  if ((level & G_LOG_LEVEL_MESSAGE) != 0 && domain != nullptr && message != nullptr &&
+      std::string_view{domain} == "Gdk" && wayland_connection >= 0 &&
+      wayland_connection_hung_up()) {
+    say_the_display_went_away(message);
+    return G_LOG_WRITER_HANDLED;
+  }
+  return g_log_writer_default(level, fields, count, nullptr);
+}
+
+// Xlib calls this once the X server's connection broke, wherever Xlib met it; it must not return.
+int x_server_went_away(Display*) {
+  say_the_display_went_away("the X server's connection broke");
+  // Nothing can be shown or closed any more: every further GDK call would fail.
+  _exit(EXIT_FAILURE);
 }
 
 }  // namespace
@@ -57,17 +92,14 @@ void tell_how_floating_windows_float(bool overlay_surfaces) {
 }
 
 void end_when_the_display_goes_away() {
-  const int connection = display_connection(gdk_display_get_default());
-  if (connection < 0) return;
-  // Ahead of GDK's own event source, which meets the same hang-up and ends the process there.
-  const auto display_went_away = [](gint, GIOCondition, gpointer) -> gboolean {
-    write_diagnostic_line("[display] the display went away (its compositor or X server ended): "
-                          "the application ends");
-    // Nothing can be shown or closed any more: every further GDK call would fail.
-    _exit(EXIT_FAILURE);
-  };
-  g_unix_fd_add_full(G_PRIORITY_HIGH, connection, static_cast<GIOCondition>(G_IO_HUP | G_IO_ERR),
-                     display_went_away, nullptr, nullptr);
+  GdkDisplay* display = gdk_display_get_default();
+  if (GDK_IS_X11_DISPLAY(display)) {
+    // In place of GDK's own handler, which ends the process saying little or nothing.
+    XSetIOErrorHandler(x_server_went_away);
+  } else if (GDK_IS_WAYLAND_DISPLAY(display)) {
+    wayland_connection = wl_display_get_fd(gdk_wayland_display_get_wl_display(display));
+    g_log_set_writer_func(write_log, nullptr, nullptr);
+  }
 }
 
 }  // namespace vantrel::platform
