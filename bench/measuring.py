@@ -17,10 +17,9 @@ sys.dont_write_bytecode = True
 for folder in ("tools/e2e", "tools/bluez_sim", "tests/integration/tray_e2e"):
     sys.path.insert(0, str(ROOT / folder))
 
-from desktop import SimulatedPanel, end_application  # noqa: E402
-from private_bluez import PrivateBluez  # noqa: E402
+from live_session import LiveSession  # noqa: E402
 from process_tree import descendants, figures  # noqa: E402
-from webdriver import Session, wait_for  # noqa: E402
+from webdriver import wait_for  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -93,54 +92,27 @@ class Verdicts:
         return 0
 
 
-class AppOnSimulatedBluez:
+class AppOnSimulatedBluez(LiveSession):
     """The application started through WebKitWebDriver on a simulated BlueZ holding the
     peripherals of `config` (a dictionary in the simulator's format) and a simulated tray panel,
-    each on a private bus, working in `logs`; its main page loaded and showing the device pane.
+    each on a private bus, working in `logs`: the live session's start, stopped once the main page
+    shows the device pane, nothing connected and the floating card hidden as at start.
 
         with AppOnSimulatedBluez(app, config, logs) as running:
             running.session.click(".scan-button")
     """
 
     def __init__(self, app, config, logs):
-        self.logs = pathlib.Path(logs)
-        self.logs.mkdir(parents=True, exist_ok=True)
-        self.config = self.logs / "bluez.json"
-        self.config.write_text(json.dumps(config))
-        self.app = app
-        self.bluez = self.panel = self.session = self.app_pid = None
+        super().__init__(app, logs)
+        # These peripherals take the place of the live session's own sensor.
+        self._config.write_text(json.dumps(config))
 
-    def __enter__(self):
-        try:
-            self.bluez = PrivateBluez(self.config)
-            self.panel = SimulatedPanel()
-            self.panel.start_watcher()
-            env = {**self.panel.env(), "DBUS_SYSTEM_BUS_ADDRESS": self.bluez.address}
-            # Working in the logs folder, a crashed process leaves its core beside the log.
-            self.session = Session(self.app, self.logs / "app.log", env=env, cwd=self.logs)
-            self.app_pid = self.session.application_pid()
-            self.session.wait_for_page()
-            if not wait_for(lambda: self.has(".scan-button"), timeout=30):
-                raise RuntimeError("the main page shows no device pane")
-        except BaseException:
-            self.stop()
-            raise
-        return self
+    def _connect(self):
+        if not wait_for(lambda: self.has(".scan-button"), timeout=30):
+            raise RuntimeError("the main page shows no device pane")
 
-    def __exit__(self, *_):
-        self.stop()
+    def _show_card(self):
+        pass
 
     def has(self, selector):
-        return self.session.call(f"!!document.querySelector({json.dumps(selector)})")["ok"]
-
-    def stop(self):
-        # Ended as the desktop ends it, before its buses go; closing the session first would
-        # let the driver kill it.
-        if self.app_pid is not None:
-            end_application(self.app_pid)
-        if self.session is not None:
-            self.session.close()
-        if self.panel is not None:
-            self.panel.stop()
-        if self.bluez is not None:
-            self.bluez.stop()
+        return self._has(selector)

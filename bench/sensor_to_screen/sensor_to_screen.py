@@ -189,13 +189,18 @@ def window_figures(record, emissions):
         strangers=strangers)
 
 
+def wall_minus_monotonic_s():
+    """The wall clock's lead over the monotonic clock. A pause between the two reads only makes
+    it look smaller, so the largest of a few readings is the truest."""
+    return max(time.time() - time.monotonic() for _ in range(5))
+
+
 class ClockCheck:
-    """The host's wall clock must not be stepped during a run (its offset from the monotonic
-    clock stays put), and each page's clock must read as the host's within the exchange that
-    read it."""
+    """The host's wall clock must not be stepped during a run (its lead over the monotonic clock
+    stays put), and each page's clock must read as the host's within the exchange that read it."""
 
     def __init__(self):
-        self.offset_s = time.time() - time.monotonic()
+        self.lead_s = wall_minus_monotonic_s()
         self.problems = []
 
     def page_agrees(self, session, window):
@@ -208,7 +213,7 @@ class ClockCheck:
                                  f" (read within {bound:.1f} ms)")
 
     def host_not_stepped(self):
-        step_ms = 1000 * abs(time.time() - time.monotonic() - self.offset_s)
+        step_ms = 1000 * abs(wall_minus_monotonic_s() - self.lead_s)
         if step_ms > 1.0:
             self.problems.append(f"the host's wall clock was stepped by {step_ms:.1f} ms")
 
