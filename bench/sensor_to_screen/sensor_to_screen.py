@@ -18,7 +18,8 @@ The clocks. The benchmark stamps each emission with time.time() just before it a
 to notify; the simulator emits the signal while answering, so the true emission lies between that
 stamp and the answer: a figure overstates by at most the request's round trip (printed). The page
 stamps with performance.timeOrigin + performance.now(): both read the kernel's wall clock on the
-same machine, which keeps pace with the monotonic clock unless it is stepped. The benchmark checks
+same machine, which keeps pace with the monotonic clock unless it is stepped; the page engine
+counts whole milliseconds, so page stamps carry up to 1 ms of rounding. The benchmark checks
 both: a step of the host's wall clock during a run, or a page clock away from the host's by more
 than the exchange that read it, makes the run invalid (exit 2).
 
