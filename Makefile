@@ -83,10 +83,12 @@ demo: build
 	tools/bluez_sim/with-simulated-bluez.sh tools/bluez_sim/configs/demo.json \
 		scripts/run-app.sh $(BUILD)/vantrel-desktop
 
+# Every benchmark, each figure beside its budget; fails when one is missed, after running them all.
+# The build the tests use: the benchmarks that drive the executable need its automation.
 bench: setup
-	cmake -S . -B $(BUILD) -DVANTREL_AUTOMATION=OFF
-	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	@scripts/run-benchmarks.sh $(BUILD)
+	cmake -S . -B $(TEST_BUILD) -DVANTREL_AUTOMATION=ON
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target benchmarks vantrel-desktop
+	@scripts/run-benchmarks.sh $(TEST_BUILD)
 
 # The Debian package, from the build `make run` uses: $(BUILD)/vantrel-desktop_<version>_amd64.deb.
 package: setup

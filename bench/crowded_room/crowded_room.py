@@ -23,23 +23,16 @@ display of its own:
 
 import argparse
 import json
-import os
 import pathlib
 import statistics
 import sys
 import tempfile
 import time
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
-# The simulator's and drivers' modules are imported from the source tree: leave no byte code.
-sys.dont_write_bytecode = True
-sys.path.insert(0, str(ROOT / "tools" / "e2e"))
-sys.path.insert(0, str(ROOT / "tools" / "bluez_sim"))
-sys.path.insert(0, str(ROOT / "tests" / "integration" / "tray_e2e"))
-from desktop import SimulatedPanel, end_application  # noqa: E402
-from private_bluez import PrivateBluez  # noqa: E402
-from process_tree import descendants, figures  # noqa: E402
-from webdriver import Session, wait_for  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from measuring import (AppOnSimulatedBluez, Verdicts, core_share_by_process,  # noqa: E402
+                       percentile)
+from process_tree import figures  # noqa: E402
 
 SENSOR = "C0:FF:EE:00:00:01"
 SENSOR_NAME = "Chest Strap"
@@ -86,54 +79,16 @@ def room_config(count):
     }
 
 
-def cpu_seconds(pid):
-    """CPU time used so far by each process of the tree, by process name."""
-    ticks = os.sysconf("SC_CLK_TCK")
-    used = {}
-    for member in descendants(pid):
-        try:
-            fields = pathlib.Path(f"/proc/{member}/stat").read_text().rsplit(")", 1)[1].split()
-            name = pathlib.Path(f"/proc/{member}/comm").read_text().strip()
-        except (FileNotFoundError, ProcessLookupError):
-            continue
-        used[name] = used.get(name, 0.0) + (int(fields[11]) + int(fields[12])) / ticks
-    return used
-
-
 def anonymous_kb(pid):
     found = figures(pid)
     return found.anonymous_kb if found else 0
 
 
-def percentile(values, share):
-    ordered = sorted(values)
-    return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
-
-
-class Room:
+class Room(AppOnSimulatedBluez):
     """One crowded room: the simulator, the panel, the application through WebKitWebDriver."""
 
     def __init__(self, app, count, logs):
-        logs.mkdir(parents=True, exist_ok=True)
-        config = logs / "room.json"
-        config.write_text(json.dumps(room_config(count)))
-        self.bluez = self.panel = self.session = self.app_pid = None
-        try:
-            self.bluez = PrivateBluez(config)
-            self.panel = SimulatedPanel()
-            self.panel.start_watcher()
-            env = {**self.panel.env(), "DBUS_SYSTEM_BUS_ADDRESS": self.bluez.address}
-            self.session = Session(app, logs / "app.log", env=env, cwd=logs)
-            self.app_pid = self.session.application_pid()
-            self.session.wait_for_page()
-            if not wait_for(lambda: self._has(".scan-button"), timeout=30):
-                raise RuntimeError("the main page shows no scan button")
-        except BaseException:
-            self.stop()
-            raise
-
-    def _has(self, selector):
-        return self.session.call(f"!!document.querySelector({json.dumps(selector)})")["ok"]
+        super().__init__(app, room_config(count), logs)
 
     def sensor_listed(self):
         expression = (f"!!document.evaluate({json.dumps(SENSOR_ROW)}, document, null,"
@@ -152,17 +107,15 @@ class Room:
         first_seen = self.bluez.first_seen(SENSOR)
         time.sleep(max(0.0, started + SETTLE_S - time.monotonic()))
 
-        calls_before, cpu_before = self.bluez.call_counts(), cpu_seconds(self.app_pid)
-        memory_before, window_start = anonymous_kb(self.app_pid), time.monotonic()
-        time.sleep(WINDOW_S)
-        calls_after, cpu_after = self.bluez.call_counts(), cpu_seconds(self.app_pid)
+        calls_before, memory_before = self.bluez.call_counts(), anonymous_kb(self.app_pid)
+        window_start = time.monotonic()
+        cpu = core_share_by_process(self.app_pid, WINDOW_S)
+        calls_after = self.bluez.call_counts()
         elapsed = time.monotonic() - window_start
         memory_after = anonymous_kb(self.app_pid)
 
         calls = {m: (n - calls_before.get(m, 0)) / elapsed for m, n in calls_after.items()
                  if n > calls_before.get(m, 0)}
-        cpu = {name: 100 * (used - cpu_before.get(name, 0.0)) / elapsed
-               for name, used in cpu_after.items()}
         timings = self.session.run(TIME_GET_DEVICES, GET_DEVICES_SAMPLES, timeout=300)
         if isinstance(timings, dict):
             raise RuntimeError(f"get_devices failed: {timings['error']}")
@@ -175,26 +128,6 @@ class Room:
             "get_devices_ms": timings,
             "memory_growth_kb": memory_after - memory_before,
         }
-
-    def stop(self):
-        if self.session is not None:
-            self.session.close()
-        if self.app_pid is not None:
-            end_application(self.app_pid)
-        if self.panel is not None:
-            self.panel.stop()
-        if self.bluez is not None:
-            self.bluez.stop()
-
-
-class Verdicts:
-    def __init__(self):
-        self.missed = []
-
-    def check(self, label, figure, budget, held):
-        print(f"  {label:<44} {figure:>14}   budget {budget:<16} {'ok' if held else 'MISSED'}")
-        if not held:
-            self.missed.append(label)
 
 
 def report(results):
@@ -209,7 +142,7 @@ def report(results):
             figures_of["cpu_by_process"].items(), key=lambda item: -item[1]))
         print(f"  CPU by process: {processes}")
         rate = figures_of["calls_per_s"]
-        print(f"  {'BlueZ calls per second':<44} {rate:>14.1f}")
+        verdicts.note("BlueZ calls per second", f"{rate:.1f}")
         if base is not None and count != BASE_COUNT:
             ratio = rate / base["calls_per_s"] if base["calls_per_s"] else 0.0
             linear = count / BASE_COUNT
@@ -220,7 +153,7 @@ def report(results):
             verdicts.check("CPU of the process tree (% of one core)", f"{cpu:.1f} %",
                            f"< {CPU_BUDGET_PERCENT:.0f} %", cpu < CPU_BUDGET_PERCENT)
         else:
-            print(f"  {'CPU of the process tree (% of one core)':<44} {cpu:>12.1f} %")
+            verdicts.note("CPU of the process tree (% of one core)", f"{cpu:.1f} %")
         listing = figures_of["listing_s"]
         verdicts.check("sensor listed after its first advertisement",
                        "never" if listing is None else f"{listing:.2f} s",
@@ -234,16 +167,11 @@ def report(results):
             verdicts.check(label, figure, f"median < {GET_DEVICES_BUDGET_MS:.0f}",
                            median < GET_DEVICES_BUDGET_MS)
         else:
-            print(f"  {label:<44} {figure:>14}")
+            verdicts.note(label, figure)
         growth = figures_of["memory_growth_kb"]
         verdicts.check(f"app memory growth over {WINDOW_S} s (backlog)", f"{growth} KB",
                        f"<= {BACKLOG_BUDGET_KB} KB", growth <= BACKLOG_BUDGET_KB)
-    print()
-    if verdicts.missed:
-        print("missed: " + "; ".join(verdicts.missed))
-        return 1
-    print("every budget held")
-    return 0
+    return verdicts.exit_status()
 
 
 def main():
@@ -257,11 +185,8 @@ def main():
     results = {}
     for count in (int(c) for c in options.counts.split(",")):
         print(f"measuring {count} advertisers...", flush=True)
-        room = Room(str(pathlib.Path(options.app).resolve()), count, logs / str(count))
-        try:
+        with Room(str(pathlib.Path(options.app).resolve()), count, logs / str(count)) as room:
             results[count] = room.measure()
-        finally:
-            room.stop()
     print(f"logs in {logs}")
     return report(results)
 

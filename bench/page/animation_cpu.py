@@ -13,48 +13,23 @@ It fails when live or scanning uses more than its budget.
 """
 
 import argparse
-import json
-import os
 import pathlib
 import sys
 import tempfile
 import time
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools" / "e2e"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from measuring import AppOnSimulatedBluez, Verdicts, core_share  # noqa: E402
 from live_session import LiveSession  # noqa: E402
-from private_bluez import PrivateBluez  # noqa: E402
-from process_tree import descendants  # noqa: E402
-from webdriver import Session, wait_for  # noqa: E402
-from desktop import SimulatedPanel, end_application  # noqa: E402
+from webdriver import wait_for  # noqa: E402
 
 LIVE_BUDGET = 3.0
 SCANNING_BUDGET = 5.0
 ADVERTISERS = 20
 # The page polls a scan for 30 s; each window stays inside one scan.
 SCAN_WINDOW_S = 25
-TICKS = os.sysconf("SC_CLK_TCK")
 
 PAUSE_ANIMATIONS = "(document.getAnimations().forEach((animation) => animation.pause()), true)"
-
-
-def tree_cpu_seconds(pid):
-    """User and system time of the process and everything below it, in seconds."""
-    total = 0
-    for member in descendants(pid):
-        try:
-            fields = pathlib.Path(f"/proc/{member}/stat").read_text().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        total += int(fields[11]) + int(fields[12])
-    return total / TICKS
-
-
-def core_share(pid, seconds):
-    """Share of one core, in percent, that the tree used over the next `seconds`."""
-    before, start = tree_cpu_seconds(pid), time.monotonic()
-    time.sleep(seconds)
-    return 100 * (tree_cpu_seconds(pid) - before) / (time.monotonic() - start)
 
 
 def advertisers_config():
@@ -95,28 +70,11 @@ def scanning_share(session, pid, seconds, pause):
 
 
 def measure_scanning(app, logs, seconds):
-    logs = logs / "scanning"
-    logs.mkdir(parents=True, exist_ok=True)
-    config = logs / "advertisers.json"
-    config.write_text(json.dumps(advertisers_config()))
-    bluez, panel, session, pid = PrivateBluez(config), SimulatedPanel(), None, None
-    try:
-        panel.start_watcher()
-        env = {**panel.env(), "DBUS_SYSTEM_BUS_ADDRESS": bluez.address}
-        session = Session(app, logs / "app.log", env=env, cwd=logs)
-        pid = session.application_pid()
-        session.wait_for_page()
-        running = scanning_share(session, pid, seconds, pause=False)
+    with AppOnSimulatedBluez(app, advertisers_config(), logs / "scanning") as scanning:
+        running = scanning_share(scanning.session, scanning.app_pid, seconds, pause=False)
         print(f"scanning: {running:.1f} %", flush=True)
-        paused = scanning_share(session, pid, seconds / 2, pause=True)
+        paused = scanning_share(scanning.session, scanning.app_pid, seconds / 2, pause=True)
         print(f"scanning, animations paused: {paused:.1f} %", flush=True)
-    finally:
-        if session is not None:
-            session.close()
-        if pid is not None:
-            end_application(pid)
-        panel.stop()
-        bluez.stop()
     return running, paused
 
 
@@ -132,16 +90,15 @@ def main():
         scanning, scanning_paused = measure_scanning(app, logs, args.seconds)
 
     print(f"\nProcess tree CPU, share of one core, over {args.seconds:.0f} s:")
-    verdicts = []
+    verdicts = Verdicts()
     for label, share, paused, budget in (
             ("live at 1 Hz, floating card shown", live, live_paused, LIVE_BUDGET),
             (f"scanning among {ADVERTISERS} advertisers", scanning, scanning_paused,
              SCANNING_BUDGET)):
-        met = share <= budget
-        verdicts.append(met)
-        print(f"  {label:40} {share:5.1f} % (budget {budget} %: {'met' if met else 'MISSED'});"
-              f" animations paused {paused:.1f} %, motion {share - paused:+.1f} %")
-    return 0 if all(verdicts) else 1
+        verdicts.check(label, f"{share:.1f} %", f"<= {budget} %", share <= budget)
+        verdicts.note("  with every animation paused", f"{paused:.1f} %")
+        verdicts.note("  so the motion costs", f"{share - paused:+.1f} %")
+    return verdicts.exit_status()
 
 
 if __name__ == "__main__":
