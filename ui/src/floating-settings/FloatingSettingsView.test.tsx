@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
 import {
@@ -9,6 +9,7 @@ import {
 import { FLOATING_SETTINGS_KEY, FLOATING_TEMPLATE_KEY } from '../floating-style/storage';
 import { EVENTS } from '../native/records';
 import { FloatingSettingsView } from './FloatingSettingsView';
+import { unmountAll } from '../testing/unmountAll';
 
 let fake: FakeBridge;
 
@@ -18,7 +19,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  cleanup();
+  unmountAll();
   removeFakeBridge();
   localStorage.clear();
   vi.restoreAllMocks();

@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render } from '@testing-library/preact';
+import { act, fireEvent, render } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
 import {
@@ -10,6 +10,7 @@ import {
 import { FLOATING_SETTINGS_KEY } from '../floating-style/storage';
 import { EVENTS } from '../native/records';
 import { FloatingView } from './FloatingView';
+import { unmountAll } from '../testing/unmountAll';
 
 let fake: FakeBridge;
 
@@ -19,7 +20,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  cleanup();
+  unmountAll();
   removeFakeBridge();
   localStorage.clear();
   vi.restoreAllMocks();

@@ -1,10 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { EVENTS } from '../native/records';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
 import { NO_BRIDGE_MESSAGE } from '../native/commands';
 import { device, subscribed } from '../testing/devices';
 import { MainView } from './MainView';
+import { unmountAll } from '../testing/unmountAll';
 
 let bridge: FakeBridge;
 const manifest = vi.fn<() => Response>();
@@ -15,7 +16,7 @@ beforeEach(() => {
   vi.stubGlobal('fetch', async () => manifest());
 });
 afterEach(() => {
-  cleanup();
+  unmountAll();
   removeFakeBridge();
   vi.unstubAllGlobals();
 });

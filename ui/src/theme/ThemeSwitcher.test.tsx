@@ -1,8 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { fireEvent, render, screen } from '@testing-library/preact';
 import { installFakeBridge, removeFakeBridge } from '../testing/fakeBridge';
 import { ThemeSwitcher } from './ThemeSwitcher';
 import { THEME_STORAGE_KEY } from './themeMode';
+import { unmountAll } from '../testing/unmountAll';
 
 /** A system that prefers the dark scheme (or not). */
 function systemPrefersDark(dark: boolean) {
@@ -15,7 +16,7 @@ function systemPrefersDark(dark: boolean) {
 
 beforeEach(() => localStorage.clear());
 afterEach(() => {
-  cleanup();
+  unmountAll();
   removeFakeBridge();
   vi.unstubAllGlobals();
   document.documentElement.removeAttribute('data-theme');

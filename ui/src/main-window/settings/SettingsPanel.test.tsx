@@ -1,14 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { act, fireEvent, render, screen } from '@testing-library/preact';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
 import { SettingsPanel } from './SettingsPanel';
+import { unmountAll } from '../../testing/unmountAll';
 
 let bridge: FakeBridge;
 beforeEach(() => {
   bridge = installFakeBridge();
 });
 afterEach(() => {
-  cleanup();
+  unmountAll();
   removeFakeBridge();
 });
 
