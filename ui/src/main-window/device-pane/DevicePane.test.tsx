@@ -4,8 +4,9 @@ import { device } from '../../testing/devices';
 import type { ConnectionStatus } from '../../native/records';
 import { DevicePane } from './DevicePane';
 import { deviceCountText } from './deviceCount';
+import { unmountAll } from '../../testing/unmountAll';
 
-afterEach(cleanup);
+afterEach(unmountAll);
 
 describe('the device count', () => {
   it.each([
