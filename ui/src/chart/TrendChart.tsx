@@ -1,4 +1,4 @@
-import { useMemo, useRef, useState, type PointerEvent } from 'react';
+import { memo, useMemo, useRef, useState, type PointerEvent } from 'react';
 import type { HeartRateSample } from '../native/records';
 import { GUIDE_LINES, HOVER_LINE, VIEW_BOX, chartPoints, linePath } from './chartGeometry';
 import { clampToPoints, nearestIndex, pointOnLineAtX } from './hoverSearch';
@@ -60,16 +60,7 @@ export function TrendChart({ samples }: { samples: readonly HeartRateSample[] })
           role="img"
           aria-label="最近 60 秒心率趋势"
         >
-          {GUIDE_LINES.ys.map((y) => (
-            <line
-              key={y}
-              className="chart-guide"
-              x1={GUIDE_LINES.left}
-              x2={GUIDE_LINES.right}
-              y1={y}
-              y2={y}
-            />
-          ))}
+          <GuideLines />
           <path ref={lineRef} className="trend-line" d={path} pathLength={DASH_SCALE_LENGTH} />
           {hover && hovered && (
             <g className="chart-hover">
@@ -94,3 +85,21 @@ export function TrendChart({ samples }: { samples: readonly HeartRateSample[] })
     </div>
   );
 }
+
+/** The fixed guide lines, drawn once: a new sample leaves them as they are. */
+const GuideLines = memo(function GuideLines() {
+  return (
+    <>
+      {GUIDE_LINES.ys.map((y) => (
+        <line
+          key={y}
+          className="chart-guide"
+          x1={GUIDE_LINES.left}
+          x2={GUIDE_LINES.right}
+          y1={y}
+          y2={y}
+        />
+      ))}
+    </>
+  );
+});

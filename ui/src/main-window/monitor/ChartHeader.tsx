@@ -7,9 +7,11 @@ export function ChartHeader({ link }: { link: MonitorLink }) {
   const sampledAt = useStoreValue(link, (s) => s.currentSample?.timestamp_ms);
   const freshness = sampledAt === undefined ? '等待数据' : relativeTime(sampledAt);
   return (
-    <header className="chart-header" data-stage="2">
-      <h2>实时趋势</h2>
-      <p>最近 60 秒 · {freshness}</p>
-    </header>
+    <div className="chart-header-box" data-stage="2">
+      <header className="chart-header">
+        <h2>实时趋势</h2>
+        <p>最近 60 秒 · {freshness}</p>
+      </header>
+    </div>
   );
 }
