@@ -145,6 +145,25 @@ describe('the main view', () => {
     expect(screen.getByRole('region', { name: '设备列表' })).toBeTruthy();
   });
 
+  it('moves between its views and breathes without a Web Animation, which the page process would keep for good', () => {
+    const animate = vi.fn();
+    Object.defineProperty(Element.prototype, 'animate', { value: animate, configurable: true });
+    try {
+      render(<MainView />);
+      for (let drop = 0; drop < 2; drop++) {
+        send(EVENTS.connectionState, subscribed('AA'));
+        send(EVENTS.heartRate, { bpm: 70 + drop, timestamp_ms: Date.now(), device_id: 'AA' });
+        // The entrance has begun: the monitor starts from its first frame.
+        expect((document.querySelector('.workspace > .monitor') as HTMLElement).style.opacity).toBe('0');
+        expect((document.querySelector('.status-dot') as HTMLElement).style.animation).not.toBe('');
+        send(EVENTS.connectionState, { state: 'Disconnected', device_id: 'AA', message: '连接已断开' });
+      }
+      expect(animate).not.toHaveBeenCalled();
+    } finally {
+      delete (Element.prototype as { animate?: unknown }).animate;
+    }
+  });
+
   it('keeps the settings open when the link goes live, and shows the monitor when they close', () => {
     render(<MainView />);
     fireEvent.click(screen.getByRole('button', { name: '打开设置' }));

@@ -7,29 +7,36 @@ const FRAME_MS = 1000 / 30;
 const FRAME_SLACK_MS = 1;
 
 /**
- * Runs `step` with the eased progress from 0 towards 1, at most once per display frame and 30
- * times a second, the last call at exactly 1, over `duration` seconds. For the motion every new
- * sample restarts: it sets the style itself instead of creating a Web Animation per run, since
- * WebKit's page process keeps memory for every animation it ever ran and a day of samples would
- * cost gigabytes. Returns a function that stops the run where it is; nothing runs when motion is
- * reduced.
+ * Calls `draw` with the seconds since the first display frame, at most once per display frame and
+ * 30 times a second, the last call at exactly `seconds`. Every short motion of the pages runs on
+ * this, setting the style itself instead of creating a Web Animation: WebKit's page process keeps
+ * about 11 kB for every Web Animation it ever ran, and a day of samples, reconnections and views
+ * would cost gigabytes. Returns a function that stops the run where it is.
  */
-export function tween(duration: number, ease: Bezier, step: (progress: number) => void): () => void {
-  if (!motionAllowed()) return () => {};
-  const eased = cubicBezier(...ease);
+export function frames(seconds: number, draw: (elapsed: number) => void): () => void {
   let frame = 0;
   let start: number | undefined;
   let drawnAt = -Infinity;
   const tick = (now: number) => {
     start ??= now;
     const elapsed = (now - start) / 1000;
-    if (elapsed >= duration) return step(1);
+    if (elapsed >= seconds) return draw(seconds);
     if (now - drawnAt >= FRAME_MS - FRAME_SLACK_MS) {
       drawnAt = now;
-      step(eased(elapsed / duration));
+      draw(elapsed);
     }
     frame = requestAnimationFrame(tick);
   };
   frame = requestAnimationFrame(tick);
   return () => cancelAnimationFrame(frame);
+}
+
+/**
+ * Runs `step` with the eased progress from 0 towards 1 over `duration` seconds, the last call at
+ * exactly 1; nothing runs when motion is reduced. Returns a function that stops the run.
+ */
+export function tween(duration: number, ease: Bezier, step: (progress: number) => void): () => void {
+  if (!motionAllowed()) return () => {};
+  const eased = cubicBezier(...ease);
+  return frames(duration, (elapsed) => step(elapsed >= duration ? 1 : eased(elapsed / duration)));
 }

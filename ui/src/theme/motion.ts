@@ -1,6 +1,9 @@
-// The page's animations run on the Web Animations API through motion's small `animate`; every
-// one of them is skipped when the user asked the system for reduced motion.
-import { animate } from 'motion/mini';
+// The page's short animations: keyframes stepped on display frames by `frames` (see there for
+// why no Web Animation); every one of them is skipped when the user asked the system for reduced
+// motion.
+import { cubicBezier } from 'motion';
+import { frames } from './frameTween';
+import { keyframeTrack } from './keyframeValue';
 
 export type Bezier = [number, number, number, number];
 
@@ -13,8 +16,15 @@ export const EASE = {
 
 export const REDUCED_MOTION_QUERY = '(prefers-reduced-motion: reduce)';
 
+// One query list for the page's life, asked on every animation: parsing the query again for each
+// one is a cost every sample would pay.
+let reducedMotion: { list: MediaQueryList | undefined; from: typeof window.matchMedia } | null = null;
+
 export function motionAllowed(): boolean {
-  return !window.matchMedia?.(REDUCED_MOTION_QUERY).matches;
+  if (reducedMotion === null || reducedMotion.from !== window.matchMedia) {
+    reducedMotion = { list: window.matchMedia?.(REDUCED_MOTION_QUERY), from: window.matchMedia };
+  }
+  return !reducedMotion.list?.matches;
 }
 
 export type Keyframes = Record<string, (string | number)[]>;
@@ -23,35 +33,51 @@ export interface Timing {
   duration: number;
   ease?: Bezier;
   delay?: number | ((index: number) => number);
-  repeat?: number;
-  repeatType?: 'reverse' | 'loop';
 }
 
 const cssName = (property: string) => property.replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`);
 
+const styled = (element: Element): element is HTMLElement | SVGElement =>
+  (element as HTMLElement).style !== undefined;
+
 /**
- * Animates the elements unless motion is reduced or unsupported. When the animation ends the
- * elements go back to their style sheet look (motion would otherwise leave the end frame inline,
- * which would beat the sheet's own pressed and hover transforms).
+ * Animates the elements along the keyframes (spaced evenly), each after its own delay and held
+ * at the first keyframe until then, unless motion is reduced. When the animation ends the
+ * elements go back to their style sheet look: an end frame left inline would beat the sheet's
+ * own pressed and hover transforms. Returns a function that stops it where it is.
  */
 export function play(
   target: Element | readonly Element[] | null | undefined,
   keyframes: Keyframes,
   timing: Timing,
-): ReturnType<typeof animate> | null {
-  const elements = target ? ([] as Element[]).concat(target) : [];
-  const animatable = elements.filter(
-    (element): element is HTMLElement | SVGElement =>
-      typeof (element as HTMLElement).animate === 'function',
+): (() => void) | null {
+  const elements = (target ? ([] as Element[]).concat(target) : []).filter(styled);
+  if (elements.length === 0 || !motionAllowed()) return null;
+  const eased = cubicBezier(...(timing.ease ?? EASE.standard));
+  const delays = elements.map((_, index) =>
+    typeof timing.delay === 'function' ? timing.delay(index) : (timing.delay ?? 0),
   );
-  if (animatable.length === 0 || !motionAllowed()) return null;
-  const controls = animate(animatable, keyframes, timing);
-  void controls.finished.then(() => {
-    for (const element of animatable) {
-      for (const property of Object.keys(keyframes)) element.style.removeProperty(cssName(property));
+  const properties = Object.entries(keyframes).map(
+    ([name, values]) => [cssName(name), keyframeTrack(values)] as const,
+  );
+  const draw = (element: HTMLElement | SVGElement, progress: number) => {
+    for (const [name, valueAt] of properties) {
+      if (progress === 1) element.style.removeProperty(name);
+      else element.style.setProperty(name, valueAt(eased(progress)));
     }
-  });
-  return controls;
+  };
+  // Before the first paint, as an entrance must not show its element at rest first.
+  elements.forEach((element) => draw(element, 0));
+  // An element still waiting for its delay, or already at rest, is not written again.
+  const drawn = elements.map(() => 0);
+  return frames(Math.max(...delays) + timing.duration, (elapsed) =>
+    elements.forEach((element, index) => {
+      const progress = Math.min(Math.max((elapsed - delays[index]) / timing.duration, 0), 1);
+      if (progress === drawn[index]) return;
+      drawn[index] = progress;
+      draw(element, progress);
+    }),
+  );
 }
 
 export interface Entrance {

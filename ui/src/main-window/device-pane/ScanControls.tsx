@@ -21,21 +21,24 @@ export function ScanControls(props: ScanControlsProps) {
   const wellRef = useRef<HTMLSpanElement>(null);
   const buttonRef = useRef<HTMLButtonElement>(null);
   const wasScanning = useRef(isScanning);
-  const swell = useRef<Animation | null>(null);
+  const stopSwell = useRef<(() => void) | null>(null);
 
   useLayoutEffect(() => {
     const stopped = wasScanning.current && !isScanning;
     wasScanning.current = isScanning;
     if (isScanning) {
       pulse(buttonRef.current);
-      swell.current = heldLoop(wellRef.current, 'transform', (p) => `scale(${1 + 0.08 * p})`, SWELL);
+      stopSwell.current = heldLoop(wellRef.current, 'transform', (p) => `scale(${1 + 0.08 * p})`, SWELL);
     } else if (stopped) {
+      // The computed transform is a matrix, so the well settles to the matrix of rest.
       const swollen = getComputedStyle(wellRef.current!).transform;
-      swell.current?.cancel();
-      play(wellRef.current, { transform: [swollen, 'scale(1)'] }, { duration: 0.18 });
+      stopSwell.current?.();
+      if (swollen !== 'none') {
+        play(wellRef.current, { transform: [swollen, 'matrix(1, 0, 0, 1, 0, 0)'] }, { duration: 0.18 });
+      }
     }
   }, [isScanning]);
-  useEffect(() => () => swell.current?.cancel(), []);
+  useEffect(() => () => stopSwell.current?.(), []);
 
   return (
     <div className="scan-controls" ref={ref}>

@@ -17,6 +17,6 @@ export function useBreathing(
       heldLoop(dotRef.current, 'transform', (p) => `scale(${1 + 0.16 * p})`, BREATH),
       heldLoop(haloRef.current, 'opacity', (p) => String(p), BREATH),
     ];
-    return () => breaths.forEach((breath) => breath?.cancel());
+    return () => breaths.forEach((stop) => stop?.());
   }, [isLive]);
 }

@@ -1,0 +1,107 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { REDUCED_MOTION_QUERY, motionAllowed, play } from './motion';
+
+const LINEAR: [number, number, number, number] = [0, 0, 1, 1];
+
+// Frames by hand: each call runs the waiting callback at the given time in milliseconds.
+let waiting: FrameRequestCallback | null = null;
+const frameAt = (ms: number) => {
+  const callback = waiting;
+  waiting = null;
+  callback?.(ms);
+};
+
+function reducedMotion(reduced: boolean) {
+  vi.stubGlobal('matchMedia', (query: string) => ({ matches: reduced && query === REDUCED_MOTION_QUERY }));
+}
+
+beforeEach(() => {
+  vi.stubGlobal('requestAnimationFrame', (callback: FrameRequestCallback) => {
+    waiting = callback;
+    return 1;
+  });
+  vi.stubGlobal('cancelAnimationFrame', () => {
+    waiting = null;
+  });
+  reducedMotion(false);
+});
+afterEach(() => {
+  vi.unstubAllGlobals();
+  waiting = null;
+});
+
+const boxes = (count: number) => Array.from({ length: count }, () => document.createElement('div'));
+
+describe('play', () => {
+  it('shows the first keyframe before any frame, so an entrance never flashes at rest', () => {
+    const [box] = boxes(1);
+    play(box, { opacity: [0, 1], transform: ['translateY(10px)', 'translateY(0px)'] }, { duration: 0.3 });
+    expect(box.style.opacity).toBe('0');
+    expect(box.style.transform).toBe('translateY(10px)');
+  });
+
+  it('holds each element until its own delay, then moves it along the ease', () => {
+    const [first, second] = boxes(2);
+    play([first, second], { opacity: [0, 1] }, {
+      duration: 0.2,
+      ease: LINEAR,
+      delay: (index) => index * 0.1,
+    });
+    frameAt(1000);
+    frameAt(1100);
+    expect(first.style.opacity).toBe('0.5');
+    expect(second.style.opacity).toBe('0');
+    frameAt(1200);
+    expect(second.style.opacity).toBe('0.5');
+  });
+
+  it('gives every element back to its style sheet at the end and asks for no more frames', () => {
+    const [first, second] = boxes(2);
+    first.style.color = 'red';
+    play([first, second], { opacity: [0, 1], transform: ['scale(0.98)', 'scale(1)'] }, {
+      duration: 0.2,
+      delay: (index) => index * 0.05,
+    });
+    frameAt(0);
+    frameAt(400);
+    for (const box of [first, second]) {
+      expect(box.style.opacity).toBe('');
+      expect(box.style.transform).toBe('');
+    }
+    expect(first.style.color).toBe('red');
+    expect(waiting).toBeNull();
+  });
+
+  it('stopped, it stays where it was', () => {
+    const [box] = boxes(1);
+    const stop = play(box, { opacity: [0, 1] }, { duration: 0.2, ease: LINEAR });
+    frameAt(0);
+    frameAt(100);
+    stop?.();
+    frameAt(300);
+    expect(box.style.opacity).toBe('0.5');
+  });
+
+  it.each([
+    ['reduced motion is asked for', true, boxes(1)],
+    ['there is no element', false, []],
+  ])('does nothing when %s', (_, reduced, targets) => {
+    reducedMotion(reduced);
+    expect(play(targets, { opacity: [0, 1] }, { duration: 0.2 })).toBeNull();
+    expect(targets[0]?.style.opacity ?? '').toBe('');
+    expect(waiting).toBeNull();
+  });
+});
+
+describe('the reduced motion setting', () => {
+  it('is one query list for the page, whose answer follows the system', () => {
+    const list = { matches: false };
+    const matchMedia = vi.fn(() => list);
+    vi.stubGlobal('matchMedia', matchMedia);
+    expect(motionAllowed()).toBe(true);
+    list.matches = true;
+    expect(motionAllowed()).toBe(false);
+    expect(matchMedia).toHaveBeenCalledOnce();
+    expect(matchMedia).toHaveBeenCalledWith(REDUCED_MOTION_QUERY);
+  });
+});
