@@ -1,35 +1,10 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { EASE, REDUCED_MOTION_QUERY } from './motion';
+import { describe, expect, it, vi } from 'vitest';
+import { EASE } from './motion';
 import { tween } from './frameTween';
+import { reducedMotion, useManualFrames } from '../testing/manualFrames';
 
-// Frames by hand: each call runs the waiting callback at the given time in milliseconds.
-let waiting: FrameRequestCallback | null = null;
-const frameAt = (ms: number) => {
-  const callback = waiting;
-  waiting = null;
-  callback?.(ms);
-};
-
-function reducedMotion(reduced: boolean) {
-  vi.stubGlobal('matchMedia', (query: string) => ({
-    matches: reduced && query === REDUCED_MOTION_QUERY,
-  }));
-}
-
-beforeEach(() => {
-  vi.stubGlobal('requestAnimationFrame', (callback: FrameRequestCallback) => {
-    waiting = callback;
-    return 1;
-  });
-  vi.stubGlobal('cancelAnimationFrame', () => {
-    waiting = null;
-  });
-  reducedMotion(false);
-});
-afterEach(() => {
-  vi.unstubAllGlobals();
-  waiting = null;
-});
+const frames = useManualFrames();
+const { frameAt } = frames;
 
 describe('tween', () => {
   it('starts at 0, eases through the middle and ends exactly at 1, then asks for no frame', () => {
@@ -40,7 +15,7 @@ describe('tween', () => {
     expect(steps[1]).toBeGreaterThan(0.5); // ease-out: past half way at half the time
     expect(steps[2]).toBeLessThan(1);
     expect(steps[3]).toBe(1);
-    expect(waiting).toBeNull();
+    expect(frames.isWaiting()).toBe(false);
   });
 
   it('a frame late past the end jumps straight to the end', () => {
@@ -68,7 +43,7 @@ describe('tween', () => {
     frameAt(201);
     expect(steps.length).toBeLessThanOrEqual(8);
     expect(steps.at(-1)).toBe(1);
-    expect(waiting).toBeNull();
+    expect(frames.isWaiting()).toBe(false);
   });
 
   it('does nothing when the user asked for reduced motion', () => {

@@ -1,12 +1,8 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { REDUCED_MOTION_QUERY } from './motion';
 import { heldLoop, heldValues } from './heldLoop';
+import { reducedMotion } from '../testing/manualFrames';
 
 const LINEAR: [number, number, number, number] = [0, 0, 1, 1];
-
-function reducedMotion(reduced: boolean) {
-  vi.stubGlobal('matchMedia', (query: string) => ({ matches: reduced && query === REDUCED_MOTION_QUERY }));
-}
 
 /** The keyframes rule a running loop's animation names, as the page's style holds it. */
 function keyframesOf(element: HTMLElement): string {

@@ -1,34 +1,11 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { REDUCED_MOTION_QUERY, motionAllowed, play } from './motion';
+import { reducedMotion, useManualFrames } from '../testing/manualFrames';
 
 const LINEAR: [number, number, number, number] = [0, 0, 1, 1];
 
-// Frames by hand: each call runs the waiting callback at the given time in milliseconds.
-let waiting: FrameRequestCallback | null = null;
-const frameAt = (ms: number) => {
-  const callback = waiting;
-  waiting = null;
-  callback?.(ms);
-};
-
-function reducedMotion(reduced: boolean) {
-  vi.stubGlobal('matchMedia', (query: string) => ({ matches: reduced && query === REDUCED_MOTION_QUERY }));
-}
-
-beforeEach(() => {
-  vi.stubGlobal('requestAnimationFrame', (callback: FrameRequestCallback) => {
-    waiting = callback;
-    return 1;
-  });
-  vi.stubGlobal('cancelAnimationFrame', () => {
-    waiting = null;
-  });
-  reducedMotion(false);
-});
-afterEach(() => {
-  vi.unstubAllGlobals();
-  waiting = null;
-});
+const frames = useManualFrames();
+const { frameAt } = frames;
 
 const boxes = (count: number) => Array.from({ length: count }, () => document.createElement('div'));
 
@@ -69,7 +46,7 @@ describe('play', () => {
       expect(box.style.transform).toBe('');
     }
     expect(first.style.color).toBe('red');
-    expect(waiting).toBeNull();
+    expect(frames.isWaiting()).toBe(false);
   });
 
   it('stopped, it stays where it was', () => {
@@ -89,7 +66,7 @@ describe('play', () => {
     reducedMotion(reduced);
     expect(play(targets, { opacity: [0, 1] }, { duration: 0.2 })).toBeNull();
     expect(targets[0]?.style.opacity ?? '').toBe('');
-    expect(waiting).toBeNull();
+    expect(frames.isWaiting()).toBe(false);
   });
 });
 
