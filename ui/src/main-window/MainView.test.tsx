@@ -145,7 +145,7 @@ describe('the main view', () => {
     expect(screen.getByRole('region', { name: '设备列表' })).toBeTruthy();
   });
 
-  it('moves between its views and breathes without a Web Animation, which the page process would keep for good', () => {
+  it('moves between its views and breathes without an animation object, which the page process would keep for good', () => {
     const animate = vi.fn();
     Object.defineProperty(Element.prototype, 'animate', { value: animate, configurable: true });
     try {
@@ -155,7 +155,9 @@ describe('the main view', () => {
         send(EVENTS.heartRate, { bpm: 70 + drop, timestamp_ms: Date.now(), device_id: 'AA' });
         // The entrance has begun: the monitor starts from its first frame.
         expect((document.querySelector('.workspace > .monitor') as HTMLElement).style.opacity).toBe('0');
-        expect((document.querySelector('.status-dot') as HTMLElement).style.animation).not.toBe('');
+        const dot = document.querySelector('.status-dot') as HTMLElement;
+        expect(dot.style.transform).toBe('scale(1)');
+        expect(dot.style.animation).toBe('');
         send(EVENTS.connectionState, { state: 'Disconnected', device_id: 'AA', message: '连接已断开' });
       }
       expect(animate).not.toHaveBeenCalled();

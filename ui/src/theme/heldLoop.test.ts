@@ -1,64 +1,78 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
-import { heldLoop, heldValues } from './heldLoop';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { heldCycle, heldLoop, swingValues } from './heldLoop';
 import { reducedMotion } from '../testing/manualFrames';
 
 const LINEAR: [number, number, number, number] = [0, 0, 1, 1];
 
-/** The keyframes rule a running loop's animation names, as the page's style holds it. */
-function keyframesOf(element: HTMLElement): string {
-  const name = element.style.animationName || element.style.animation.split(' ')[0];
-  const rule = Array.from(document.head.querySelectorAll('style'))
-    .map((style) => style.textContent ?? '')
-    .find((text) => text.startsWith(`@keyframes ${name} `));
-  if (!rule) throw new Error(`no keyframes named ${name}`);
-  return rule;
+function pageHidden(hidden: boolean) {
+  Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+  document.dispatchEvent(new Event('visibilitychange'));
 }
 
-afterEach(() => vi.unstubAllGlobals());
+beforeEach(() => {
+  vi.useFakeTimers();
+  reducedMotion(false);
+});
+afterEach(() => {
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+  delete (document as { hidden?: boolean }).hidden;
+});
 
 describe('the values of a held swing', () => {
-  it('holds each value for an equal share of the swing, the far one across the turn', () => {
-    expect(heldValues((p) => String(p), { ease: LINEAR, steps: 2 })).toEqual([
-      { offset: 0, value: '0' },
-      { offset: 1 / 3, value: '0.5' },
-      { offset: 2 / 3, value: '1' },
-      { offset: 1, value: '1' },
-    ]);
+  it('go from rest to the far value along the ease', () => {
+    expect(swingValues((p) => String(p), { ease: LINEAR, steps: 2 })).toEqual(['0', '0.5', '1']);
+    const eased = swingValues((p) => p.toFixed(2), { ease: [0.37, 0, 0.63, 1], steps: 4 }).map(Number);
+    expect(eased[2]).toBeCloseTo(0.5, 2);
+    expect(eased[1]).toBeLessThan(0.25); // slow out of rest
+    expect(eased[3]).toBeGreaterThan(0.75); // slow into the far value
   });
 
-  it('follows the ease between the resting and the far value', () => {
-    const values = heldValues((p) => p.toFixed(2), { ease: [0.37, 0, 0.63, 1], steps: 4 }).map((held) =>
-      Number(held.value),
-    );
-    expect(values[2]).toBeCloseTo(0.5, 2);
-    expect(values[1]).toBeLessThan(0.25); // slow out of rest
-    expect(values[3]).toBeGreaterThan(0.75); // slow into the far value
+  it('make a cycle there and back, each value an equal share and both ends across their turns', () => {
+    expect(heldCycle((p) => String(p), { duration: 0.9, ease: LINEAR, steps: 2 })).toEqual([
+      { value: '0', ms: 600 },
+      { value: '0.5', ms: 300 },
+      { value: '1', ms: 600 },
+      { value: '0.5', ms: 300 },
+    ]);
   });
 });
 
 describe('a held loop', () => {
-  it('runs as a style sheet animation there and back, each value held to the next', () => {
-    reducedMotion(false);
+  const loop = { duration: 0.9, ease: LINEAR, steps: 2 };
+
+  it('shows each value for its time, endlessly, and leaves the element to its style sheet when stopped', () => {
     const element = document.createElement('span');
-    heldLoop(element, 'opacity', (p) => String(p), { duration: 0.9, ease: LINEAR, steps: 2 });
-    expect(element.style.animation).toMatch(/^held-\w+ 0\.9s linear infinite alternate$/);
-    expect(keyframesOf(element)).toContain(
-      '0% { opacity: 0; animation-timing-function: step-end; } 33.3333% { opacity: 0.5;',
-    );
+    const seen = () => element.style.opacity;
+    const stop = heldLoop(element, 'opacity', (p) => String(p), loop);
+    const shown = [seen()];
+    for (const ms of [600, 300, 600, 300, 600]) {
+      vi.advanceTimersByTime(ms - 1);
+      expect(seen()).toBe(shown.at(-1));
+      vi.advanceTimersByTime(1);
+      shown.push(seen());
+    }
+    expect(shown).toEqual(['0', '0.5', '1', '0.5', '0', '0.5']);
+    stop?.();
+    expect(seen()).toBe('');
+    vi.advanceTimersByTime(5000);
+    expect(seen()).toBe('');
+    expect(vi.getTimerCount()).toBe(0);
   });
 
-  it('shares one rule between loops of the same values and stops by itself alone', () => {
-    reducedMotion(false);
-    const [first, second] = [document.createElement('span'), document.createElement('span')];
-    const loop = { duration: 1, ease: LINEAR, steps: 3 };
-    const stopFirst = heldLoop(first, 'transform', (p) => `scale(${1 + p / 10})`, loop);
-    heldLoop(second, 'transform', (p) => `scale(${1 + p / 10})`, loop);
-    const rules = document.head.querySelectorAll('style').length;
-    heldLoop(document.createElement('span'), 'transform', (p) => `scale(${1 + p / 10})`, loop);
-    expect(document.head.querySelectorAll('style')).toHaveLength(rules);
-    stopFirst?.();
-    expect(first.style.animation).toBe('');
-    expect(second.style.animation).not.toBe('');
+  it('waits while the page is hidden and goes on when it shows again', () => {
+    const element = document.createElement('span');
+    heldLoop(element, 'opacity', (p) => String(p), loop);
+    pageHidden(true);
+    vi.advanceTimersByTime(600);
+    expect(vi.getTimerCount()).toBe(0);
+    const held = element.style.opacity;
+    vi.advanceTimersByTime(5000);
+    expect(element.style.opacity).toBe(held);
+    pageHidden(false);
+    expect(vi.getTimerCount()).toBe(1);
+    vi.advanceTimersByTime(300);
+    expect(element.style.opacity).not.toBe(held);
   });
 
   it.each([
@@ -66,7 +80,8 @@ describe('a held loop', () => {
     ['there is no element', false, null],
   ])('runs nothing when %s', (_, reduced, element) => {
     reducedMotion(reduced);
-    expect(heldLoop(element, 'opacity', String, { duration: 1, ease: LINEAR, steps: 3 })).toBeNull();
-    expect(element?.style.animation ?? '').toBe('');
+    expect(heldLoop(element, 'opacity', String, loop)).toBeNull();
+    expect(element?.style.opacity ?? '').toBe('');
+    expect(vi.getTimerCount()).toBe(0);
   });
 });

@@ -9,54 +9,45 @@ export interface HeldLoop {
   steps: number;
 }
 
-/** One held value of the swing: shown from `offset` (0 to 1) until the next one. */
-export interface HeldValue {
-  offset: number;
+/** The values of a swing from rest (progress 0) to the far value (progress 1) along `ease`. */
+export function swingValues(
+  valueAt: (progress: number) => string,
+  { ease, steps }: Pick<HeldLoop, 'ease' | 'steps'>,
+): string[] {
+  const eased = cubicBezier(...ease);
+  return Array.from({ length: steps + 1 }, (_, i) => valueAt(eased(i / steps)));
+}
+
+/** One value of a whole cycle, there and back, and how long it stays. */
+interface HeldFrame {
   value: string;
+  ms: number;
 }
 
 /**
- * The values of a swing from rest (progress 0) to the far value (progress 1) along `ease`, each
- * held for an equal share of it, the far one across the turn.
+ * A cycle there and back: each value stays an equal share of a swing, and the resting and the far
+ * value stay across their turns (two shares).
  */
-export function heldValues(
-  valueAt: (progress: number) => string,
-  { ease, steps }: Pick<HeldLoop, 'ease' | 'steps'>,
-): HeldValue[] {
-  const eased = cubicBezier(...ease);
-  const held = Array.from({ length: steps + 1 }, (_, i) => ({
-    offset: i / (steps + 1),
-    value: valueAt(eased(i / steps)),
-  }));
-  return [...held, { offset: 1, value: valueAt(1) }];
-}
-
-const rulesShown = new Set<string>();
-
-/** The keyframes rule of a swing, added to the page's style once, by a name its content gives. */
-function keyframesRule(property: string, values: HeldValue[]): string {
-  const body = values
-    .map(({ offset, value }) => `${+(offset * 100).toFixed(4)}% { ${property}: ${value}; animation-timing-function: step-end; }`)
-    .join(' ');
-  let hash = 5381;
-  for (let i = 0; i < body.length; i++) hash = (hash * 33 + body.charCodeAt(i)) >>> 0;
-  const name = `held-${hash.toString(36)}`;
-  if (!rulesShown.has(name)) {
-    const style = document.createElement('style');
-    style.textContent = `@keyframes ${name} { ${body} }`;
-    document.head.append(style);
-    rulesShown.add(name);
-  }
-  return name;
+export function heldCycle(valueAt: (progress: number) => string, loop: HeldLoop): HeldFrame[] {
+  const values = swingValues(valueAt, loop);
+  const share = (loop.duration * 1000) / values.length;
+  const between = values.slice(1, -1).map((value) => ({ value, ms: share }));
+  return [
+    { value: values[0], ms: 2 * share },
+    ...between,
+    { value: values.at(-1)!, ms: 2 * share },
+    ...[...between].reverse(),
+  ];
 }
 
 /**
  * An endless swing between a resting and a far value, drawn as a few held frames instead of one
  * per display frame: a page painted on the CPU repaints for every frame an animation shows, and a
- * small breathing shape needs only a handful of them. It is a style sheet animation, not a Web
- * Animation, since WebKit keeps memory for every Web Animation it ever ran (see `frames`) and
- * loops start again with every connection and scan. Returns a function that stops it, or null
- * when motion is reduced or there is no element.
+ * small breathing shape needs only a handful of them. A timer sets each value itself, since
+ * WebKit's page process keeps memory for every animation object it ever ran (see `frames`), and
+ * loops start again with every connection and scan. It waits while the page is hidden. Returns a
+ * function that stops it and leaves the element to its style sheet, or null when motion is
+ * reduced or there is no element.
  */
 export function heldLoop(
   element: HTMLElement | SVGElement | null,
@@ -65,7 +56,25 @@ export function heldLoop(
   loop: HeldLoop,
 ): (() => void) | null {
   if (!element || !motionAllowed()) return null;
-  const name = keyframesRule(property, heldValues(valueAt, loop));
-  element.style.animation = `${name} ${loop.duration}s linear infinite alternate`;
-  return () => element.style.removeProperty('animation');
+  const cycle = heldCycle(valueAt, loop);
+  let index = 0;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const show = () => {
+    timer = undefined;
+    if (document.hidden) return;
+    const { value, ms } = cycle[index];
+    element.style.setProperty(property, value);
+    index = (index + 1) % cycle.length;
+    timer = setTimeout(show, ms);
+  };
+  const resume = () => {
+    if (!document.hidden && timer === undefined) show();
+  };
+  document.addEventListener('visibilitychange', resume);
+  show();
+  return () => {
+    clearTimeout(timer);
+    document.removeEventListener('visibilitychange', resume);
+    element.style.removeProperty(property);
+  };
 }
