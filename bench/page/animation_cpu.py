@@ -29,7 +29,9 @@ ADVERTISERS = 20
 # The page polls a scan for 30 s; each window stays inside one scan.
 SCAN_WINDOW_S = 25
 
-PAUSE_ANIMATIONS = "(document.getAnimations().forEach((animation) => animation.pause()), true)"
+# The page told that its window is hidden stops every animation it runs, as it does for real.
+PAUSE_ANIMATIONS = ("(Object.defineProperty(document, 'hidden', { value: true, configurable: true }),"
+                    " document.dispatchEvent(new Event('visibilitychange')), true)")
 
 
 def advertisers_config():

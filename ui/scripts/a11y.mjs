@@ -92,12 +92,19 @@ async function breathingDot(context, url) {
     await page.emulateMedia({ reducedMotion });
     await page.getByRole('button', { name: '查找附近的蓝牙设备' }).click();
     await goLive(page);
-    const running = await page.evaluate(
-      () => document.querySelector('.status-dot[data-live="true"]').getAnimations({ subtree: true }).length,
-    );
-    const breathes = running > 0;
+    // The sizes the dot showed over a breath and a half, read every 100 ms.
+    const sizes = await page.evaluate(async () => {
+      const dot = document.querySelector('.status-dot[data-live="true"]');
+      const seen = new Set();
+      for (let i = 0; i < 15; i++) {
+        seen.add(getComputedStyle(dot).transform);
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      return seen.size;
+    });
+    const breathes = sizes > 1;
     if (breathes !== (reducedMotion === 'no-preference')) {
-      found.push(`status dot with reduced motion "${reducedMotion}": ${running} animation(s) running`);
+      found.push(`status dot with reduced motion "${reducedMotion}": ${sizes} size(s) seen`);
     }
     await page.close();
   }
