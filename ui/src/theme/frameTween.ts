@@ -10,7 +10,7 @@ const FRAME_SLACK_MS = 1;
  * Calls `draw` with the seconds since the first display frame, at most once per display frame and
  * 30 times a second, the last call at exactly `seconds`. Every short motion of the pages runs on
  * this, setting the style itself instead of creating a Web Animation: WebKit's page process keeps
- * about 11 kB for every Web Animation it ever ran, and a day of samples, reconnections and views
+ * about 10 kB for every Web Animation it ever ran, and a day of samples, reconnections and views
  * would cost gigabytes. Returns a function that stops the run where it is.
  */
 export function frames(seconds: number, draw: (elapsed: number) => void): () => void {
