@@ -48,8 +48,7 @@ GLogWriterOutput write_log(GLogLevelFlags level, const GLogField* fields, gsize 
   const char* domain = log_field(fields, count, "GLIB_DOMAIN");
   const char* message = log_field(fields, count, "MESSAGE");
   if ((level & G_LOG_LEVEL_MESSAGE) != 0 && domain != nullptr && message != nullptr &&
-      std::string_view{domain} == "Gdk" && wayland_connection >= 0 &&
-      wayland_connection_hung_up()) {
+      std::string_view{domain} == "Gdk" && wayland_connection_hung_up()) {
     say_the_display_went_away(message);
     return G_LOG_WRITER_HANDLED;
   }
