@@ -86,8 +86,10 @@ class OnSwayWithXWayland(unittest.TestCase):
         self.assertTrue(card["floating"], card)
         rect = card["rect"]
         self.assertEqual((rect["width"], rect["height"]), (190, 104))
-        shown = picture(self.sway, "card-on-sway-xwayland.png")
-        self.assertEqual(where_the_card_shows(shown), (rect["x"], rect["y"], 190, 104))
+        # Mapped is not yet painted: on a busy machine the first picture can come before the card.
+        expected = (rect["x"], rect["y"], 190, 104)
+        self.assertTrue(wait_for(lambda: where_the_card_shows(
+            picture(self.sway, "card-on-sway-xwayland.png")) == expected), expected)
 
     def test_3_the_card_follows_the_pointer_that_drags_it(self):
         def where():
