@@ -126,9 +126,8 @@ async function profiled(probed, count, gapMs, sourceMaps, during = async () => {
 }
 
 /** The whole run of one page. */
-async function probePage(kind, url, sourceMaps) {
-  const probed = await openProbedPage(kind, url);
-  const { page } = probed;
+async function probePage(probed, sourceMaps) {
+  const { kind, page } = probed;
   try {
     const checkpoints = [];
     await push(probed, BASELINE_SAMPLES, COMPRESSED_GAP_MS);
@@ -246,7 +245,11 @@ async function main() {
   const server = await servePage(dist);
   let results;
   try {
-    results = await Promise.all(Object.keys(PAGES).map((kind) => probePage(kind, server.url, sourceMaps)));
+    // One browser after the other, so that each new browser process is told apart; then both
+    // pages take their samples at once.
+    const probedPages = [];
+    for (const kind of Object.keys(PAGES)) probedPages.push(await openProbedPage(kind, server.url));
+    results = await Promise.all(probedPages.map((probed) => probePage(probed, sourceMaps)));
   } finally {
     await server.close();
     rmSync(dist, { recursive: true, force: true });
