@@ -12,10 +12,9 @@ import { join } from 'node:path';
 import {
   UI_DIR,
   buildPage,
-  installFakeBridge,
   launchChromium,
   minuteOfSamples,
-  publishManifest,
+  openLiveMonitor,
   servePage,
 } from '../../ui/scripts/main-page-harness.mjs';
 
@@ -55,23 +54,6 @@ async function chartGeometryModule() {
   return (await transformWithOxc(readFileSync(file, 'utf8'), file)).code;
 }
 
-async function liveMonitor(context, url) {
-  const page = await context.newPage();
-  await page.addInitScript(installFakeBridge);
-  await publishManifest(page, { version: '0.0.1' });
-  await page.goto(url);
-  await page.getByRole('button', { name: '查找附近的蓝牙设备' }).click();
-  await page.locator('.device-row').nth(1).getByRole('button', { name: '连接' }).click();
-  await page.evaluate(() => window.__fakeBridge.finishConnect());
-  await page.waitForSelector('.monitor');
-  await page.evaluate(
-    (samples) => samples.forEach((s) => window.__fakeBridge.send('ble://heart-rate', s)),
-    minuteOfSamples(DEVICE_ID),
-  );
-  await page.waitForTimeout(1000);
-  return page;
-}
-
 /**
  * The controller alone: events handled back to back, the views only marked stale. Averaged over
  * the batch, since the browser's clock is too coarse for one event.
@@ -101,7 +83,7 @@ async function measureSpacedSamples({ samples, gapMs }) {
 }
 
 async function measureWork(context, url, geometry) {
-  const page = await liveMonitor(context, url);
+  const page = await openLiveMonitor(context, url, DEVICE_ID);
   const controller = [];
   for (let round = 0; round < CONTROLLER_ROUNDS; round++) {
     const samples = minuteOfSamples(DEVICE_ID, CONTROLLER_BATCH, Date.now() + 1000);

@@ -31,9 +31,10 @@ const CONTENT_TYPES = {
   '.json': 'application/json',
 };
 
-/** Builds the page into `outDir` (replacing what was there). */
-export function buildPage(outDir) {
-  const built = spawnSync('npm', ['run', '--silent', 'build', '--', '--outDir', outDir, '--emptyOutDir'], {
+/** Builds the page into `outDir` (replacing what was there); `viteArgs` go to the build as given. */
+export function buildPage(outDir, viteArgs = []) {
+  const args = ['run', '--silent', 'build', '--', '--outDir', outDir, '--emptyOutDir', ...viteArgs];
+  const built = spawnSync('npm', args, {
     cwd: UI_DIR,
     stdio: 'inherit',
   });
@@ -181,4 +182,26 @@ export async function publishManifest(page, manifest) {
       body: JSON.stringify(manifest),
     }),
   );
+}
+
+/**
+ * The main page connected to `deviceId` through the fake bridge, showing the monitor with a
+ * minute of samples. `prepare` runs on the new page before it loads.
+ */
+export async function openLiveMonitor(context, url, deviceId, prepare = async () => {}) {
+  const page = await context.newPage();
+  await page.addInitScript(installFakeBridge);
+  await prepare(page);
+  await publishManifest(page, { version: '0.0.1' });
+  await page.goto(url);
+  await page.getByRole('button', { name: '查找附近的蓝牙设备' }).click();
+  await page.locator('.device-row').nth(1).getByRole('button', { name: '连接' }).click();
+  await page.evaluate(() => window.__fakeBridge.finishConnect());
+  await page.locator('.monitor').waitFor();
+  await page.evaluate(
+    (samples) => samples.forEach((s) => window.__fakeBridge.send('ble://heart-rate', s)),
+    minuteOfSamples(deviceId),
+  );
+  await page.waitForTimeout(1000);
+  return page;
 }

@@ -3,6 +3,7 @@ import { debugLog } from '../native/debugLog';
 import { ICON_GLYPHS } from '../floating-style/iconGlyphs';
 import { useStoreValue } from '../store/useStoreValue';
 import { cardProperties } from './cardProperties';
+import { CardValue } from './CardValue';
 import { FloatingActions } from './FloatingActions';
 import { FloatingCardStore } from './floatingCardStore';
 import { startWindowDrag } from './windowDrag';
@@ -32,7 +33,6 @@ export function FloatingView() {
 
   const style = useStoreValue(store, (s) => s.style);
   const live = useStoreValue(store, (s) => s.live);
-  const bpm = useStoreValue(store, (s) => s.sample?.bpm);
   const Icon = style.iconStyle === 'none' ? null : ICON_GLYPHS[style.iconStyle];
   const status = live ? 'live' : 'wait';
 
@@ -54,7 +54,7 @@ export function FloatingView() {
         )}
         <div className="floating-bpm">
           {Icon && <Icon className="floating-leading-icon" strokeWidth={2.4} aria-hidden />}
-          {style.showHeartRate && <strong>{bpm ?? '--'}</strong>}
+          {style.showHeartRate && <CardValue store={store} />}
           {style.showUnit && <span className="floating-unit">BPM</span>}
         </div>
       </div>
