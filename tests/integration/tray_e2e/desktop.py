@@ -131,7 +131,8 @@ def end_application(pid):
 def is_running(pid):
     try:
         state = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0]
-    except (FileNotFoundError, IndexError):
+    # A process reaped while its entry is read answers "no such process" instead of missing.
+    except (FileNotFoundError, ProcessLookupError, IndexError):
         return False
     return state != "Z"
 
