@@ -13,6 +13,7 @@
 #include "platform/linux/gtk/bridge_script.hpp"
 #include "platform/linux/gtk/display_backend.hpp"
 #include "platform/linux/gtk/overlay_surface.hpp"
+#include "platform/linux/gtk/page_memory_policy.hpp"
 #include "platform/linux/gtk/page_painting.hpp"
 #include "platform/linux/gtk/page_scheme.hpp"
 #include "platform/linux/gtk/pending_reply.hpp"
@@ -108,7 +109,7 @@ Result<Done> GtkShell::build(shell::AppConfig config) {
   tell_how_floating_windows_float(overlay_surfaces_);
   g_set_application_name(config_.product_name.c_str());
 
-  context_ = GObjectRef<WebKitWebContext>{webkit_web_context_new()};
+  context_ = web_context_with_memory_policy();
   register_page_scheme(context_.get(), config_);
   if constexpr (automation_allowed) allow_automation(context_.get(), *this);
   painting_policy_ = page_painting_policy();

@@ -1,0 +1,29 @@
+#include "platform/linux/gtk/page_memory_policy.hpp"
+
+namespace vantrel::platform {
+namespace {
+
+// The engine weighs the page process's own footprint against the limit (MB). Live, the pages
+// keep it above the conservative share, so at every poll the process releases the caches it can
+// rebuild (fonts, glyphs, styles, resources); above the strict share it would also drop compiled
+// scripts and collect at once. Polling every 10 s costs nothing measurable at 1 Hz.
+constexpr guint memory_limit_mb = 64;
+constexpr gdouble conservative_share = 0.5;
+constexpr gdouble strict_share = 0.95;
+constexpr gdouble poll_seconds = 10;
+
+}  // namespace
+
+GObjectRef<WebKitWebContext> web_context_with_memory_policy() {
+  WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(settings, memory_limit_mb);
+  webkit_memory_pressure_settings_set_conservative_threshold(settings, conservative_share);
+  webkit_memory_pressure_settings_set_strict_threshold(settings, strict_share);
+  webkit_memory_pressure_settings_set_poll_interval(settings, poll_seconds);
+  auto* context = WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings, nullptr));
+  webkit_memory_pressure_settings_free(settings);
+  return GObjectRef<WebKitWebContext>{context};
+}
+
+}  // namespace vantrel::platform
