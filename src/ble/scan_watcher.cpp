@@ -24,9 +24,10 @@ asio::awaitable<void> handle_event(const BleServices& services, const AdapterHan
     known = state->devices.contains(id);
   }
   if (!known && !is_relevant(event)) co_return;
-  const auto peripheral = co_await find_peripheral(*services.central, adapter, id);
-  if (!peripheral) co_return;
-  auto summary = co_await summarize_peripheral(*services.central, *peripheral);
+  // The event names its peripheral: reading that one tells whether the stack knows it. Listing
+  // every peripheral to find it made each event cost as much as the whole crowd around.
+  const PeripheralHandle peripheral{adapter, *event.peripheral};
+  auto summary = co_await summarize_peripheral(*services.central, peripheral);
   if (!summary) co_return;
   if (!summary->has_heart_rate_service) summary->has_heart_rate_service = hints_heart_rate(event);
   if (!summary->has_heart_rate_service) co_return;

@@ -115,6 +115,35 @@ TEST_F(ScanTest, APeripheralThatNeverShowsTheServiceIsNeverListedOrAnnounced) {
   EXPECT_TRUE(payloads("ble://device-found").empty());
 }
 
+TEST_F(ScanTest, AnEventReadsOnlyThePeripheralItNames) {
+  // In a crowded room every advertiser's signal changes each second: listing the stack's every
+  // peripheral for each event made the work grow with the square of the crowd.
+  timings_.refresh_period = timings_.rescan_period = std::chrono::hours{1};
+  const auto sensor = add_sensor(7, "Sensor", -60);
+  for (std::uint8_t n = 20; n < 30; ++n) {
+    central_->add_peripheral(test_address(n), advertisement("Crowd", -70, false));
+  }
+  ASSERT_TRUE(start().ok());
+  // The start's listing and the watcher's first refresh.
+  ASSERT_TRUE(eventually([&] { return central_->calls(Operation::peripherals) >= 2; }));
+  const int listings = central_->calls(Operation::peripherals);
+
+  for (std::int16_t rssi = -59; rssi <= -50; ++rssi) {
+    central_->set_properties(sensor, advertisement("Sensor", rssi, true));
+    central_->send_adapter_event({AdapterEventKind::rssi_update, sensor});
+    central_->send_adapter_event({AdapterEventKind::rssi_update, test_address(20)});
+  }
+  central_->send_adapter_event({AdapterEventKind::rssi_update, test_address(99)});  // unknown
+  EXPECT_TRUE(eventually([&] {
+    const auto devices = snapshot().devices;
+    const auto found = devices.find("00:00:00:00:00:07");
+    return found != devices.end() && found->second.rssi == -50;
+  }));
+  EXPECT_EQ(central_->calls(Operation::peripherals), listings);
+  EXPECT_FALSE(snapshot().devices.contains("00:00:00:00:00:14"));
+  EXPECT_FALSE(snapshot().devices.contains("00:00:00:00:00:63"));
+}
+
 TEST_F(ScanTest, TheWatcherRestartsTheScanPeriodically) {
   ASSERT_TRUE(start().ok());
   EXPECT_TRUE(eventually([&] { return central_->calls(Operation::start_scan) >= 3; }));
