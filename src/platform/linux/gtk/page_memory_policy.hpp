@@ -11,8 +11,8 @@ namespace vantrel::platform {
 // A page left live for hours never rests: its engine keeps the caches and spare pages of every
 // busy stretch (a faster sensor, a reconnection, the card shown again) and the page process
 // kept a few MB more after each, 46 -> 56 MB over two hours. The engine's own memory pressure
-// handler, told of a small limit, measures the process every few seconds and hands back what
-// it can spare; it never ends the process.
+// handler, told of a small limit, measures the process every 10 s and hands back what it can
+// rebuild; it never ends the process.
 GObjectRef<WebKitWebContext> web_context_with_memory_policy();
 
 }  // namespace vantrel::platform
