@@ -4,14 +4,13 @@ namespace vantrel::platform {
 namespace {
 
 // The engine weighs the page process's own footprint against the limit (MB). Live, the pages
-// keep it above the strict share, so at every poll the process releases all it can rebuild:
-// caches (fonts, glyphs, styles, resources) and compiled scripts, which are compiled again as they
-// next run, and it collects its script heap. Releasing only the caches (a conservative share of
-// one half) still let it keep 1-2 MB more after each busy stretch: 4.5 % in 90 minutes, against
-// 0.2 % so. Polling every 10 s costs nothing measurable at 1 Hz.
+// keep it above the conservative share, so at every poll the process releases the caches it can
+// rebuild (fonts, glyphs, styles, resources); above the strict share it would also drop compiled
+// scripts and collect at once. Two 2-hour soaks side by side: +1.2 % after the warm-up so, +2.8 %
+// with the strict share always passed as well. Polling costs nothing measurable at 1 Hz.
 constexpr guint memory_limit_mb = 64;
-constexpr gdouble conservative_share = 0.3;
-constexpr gdouble strict_share = 0.5;
+constexpr gdouble conservative_share = 0.5;
+constexpr gdouble strict_share = 0.95;
 constexpr gdouble poll_seconds = 10;
 
 }  // namespace
