@@ -1,5 +1,6 @@
 import { cubicBezier } from 'motion';
-import { motionAllowed, type Bezier } from './motion';
+import type { Bezier } from './easing';
+import { motionAllowed } from './reducedMotion';
 
 // A page painted on the CPU repaints for every step; a short settle reads as smooth at 30 a second.
 const FRAME_MS = 1000 / 30;

@@ -1,5 +1,6 @@
 import { cubicBezier } from 'motion';
-import { motionAllowed, type Bezier } from './motion';
+import type { Bezier } from './easing';
+import { motionAllowed } from './reducedMotion';
 
 export interface HeldLoop {
   /** Seconds from the resting value to the far one (and as long back). */

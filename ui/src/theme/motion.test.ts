@@ -1,5 +1,5 @@
-import { describe, expect, it, vi } from 'vitest';
-import { REDUCED_MOTION_QUERY, motionAllowed, play } from './motion';
+import { describe, expect, it } from 'vitest';
+import { play } from './motion';
 import { reducedMotion, useManualFrames } from '../testing/manualFrames';
 
 const LINEAR: [number, number, number, number] = [0, 0, 1, 1];
@@ -67,18 +67,5 @@ describe('play', () => {
     expect(play(targets, { opacity: [0, 1] }, { duration: 0.2 })).toBeNull();
     expect(targets[0]?.style.opacity ?? '').toBe('');
     expect(frames.isWaiting()).toBe(false);
-  });
-});
-
-describe('the reduced motion setting', () => {
-  it('is one query list for the page, whose answer follows the system', () => {
-    const list = { matches: false };
-    const matchMedia = vi.fn(() => list);
-    vi.stubGlobal('matchMedia', matchMedia);
-    expect(motionAllowed()).toBe(true);
-    list.matches = true;
-    expect(motionAllowed()).toBe(false);
-    expect(matchMedia).toHaveBeenCalledOnce();
-    expect(matchMedia).toHaveBeenCalledWith(REDUCED_MOTION_QUERY);
   });
 });

@@ -2,30 +2,10 @@
 // why no Web Animation); every one of them is skipped when the user asked the system for reduced
 // motion.
 import { cubicBezier } from 'motion';
+import { EASE, type Bezier } from './easing';
 import { frames } from './frameTween';
 import { keyframeTrack } from './keyframeValue';
-
-export type Bezier = [number, number, number, number];
-
-export const EASE = {
-  cubicOut: [0.33, 1, 0.68, 1] as Bezier,
-  quadOut: [0.5, 1, 0.89, 1] as Bezier,
-  sineInOut: [0.37, 0, 0.63, 1] as Bezier,
-  standard: [0.25, 0.1, 0.25, 1] as Bezier,
-};
-
-export const REDUCED_MOTION_QUERY = '(prefers-reduced-motion: reduce)';
-
-// One query list for the page's life, asked on every animation: parsing the query again for each
-// one is a cost every sample would pay.
-let reducedMotion: { list: MediaQueryList | undefined; from: typeof window.matchMedia } | null = null;
-
-export function motionAllowed(): boolean {
-  if (reducedMotion === null || reducedMotion.from !== window.matchMedia) {
-    reducedMotion = { list: window.matchMedia?.(REDUCED_MOTION_QUERY), from: window.matchMedia };
-  }
-  return !reducedMotion.list?.matches;
-}
+import { motionAllowed } from './reducedMotion';
 
 export type Keyframes = Record<string, (string | number)[]>;
 

@@ -1,6 +1,7 @@
 import { useLayoutEffect, useRef } from 'react';
 import type { ConnectionStatus, DeviceSummary } from '../../native/records';
-import { EASE, enter, play, staggered } from '../../theme/motion';
+import { EASE } from '../../theme/easing';
+import { enter, play, staggered } from '../../theme/motion';
 import { deviceCountText } from './deviceCount';
 import { DeviceRow } from './DeviceRow';
 import { ScanControls } from './ScanControls';

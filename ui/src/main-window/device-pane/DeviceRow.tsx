@@ -1,7 +1,8 @@
 import { useLayoutEffect, useRef } from 'react';
 import { Bluetooth, LoaderCircle } from 'lucide-react';
 import type { DeviceSummary } from '../../native/records';
-import { EASE, enter, pulse } from '../../theme/motion';
+import { EASE } from '../../theme/easing';
+import { enter, pulse } from '../../theme/motion';
 import { deviceDetail, deviceName } from '../displayTexts';
 
 interface DeviceRowProps {

@@ -1,7 +1,8 @@
 import { useEffect, useLayoutEffect, useRef, type Ref } from 'react';
 import { Search } from 'lucide-react';
 import { heldLoop, type HeldLoop } from '../../theme/heldLoop';
-import { EASE, play, pulse } from '../../theme/motion';
+import { EASE } from '../../theme/easing';
+import { play, pulse } from '../../theme/motion';
 
 // Five values each way are enough for a well that grows by 8 %.
 const SWELL: HeldLoop = { duration: 0.7, ease: EASE.sineInOut, steps: 4 };

@@ -1,6 +1,6 @@
 import { useLayoutEffect, type RefObject } from 'react';
 import { heldLoop, type HeldLoop } from '../../theme/heldLoop';
-import { EASE } from '../../theme/motion';
+import { EASE } from '../../theme/easing';
 
 // Six values each way: the dot grows by under two pixels, which more frames would not show.
 const BREATH: HeldLoop = { duration: 0.95, ease: EASE.sineInOut, steps: 5 };

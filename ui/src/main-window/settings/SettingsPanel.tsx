@@ -1,6 +1,6 @@
 import { ArrowLeft } from 'lucide-react';
 import { setFloatingSettingsWindowVisible } from '../../native/commands';
-import { EASE } from '../../theme/motion';
+import { EASE } from '../../theme/easing';
 import { useEntrance } from '../../theme/useEntrance';
 import { SettingsRow } from './SettingsRow';
 import { StartAtLoginRows } from './StartAtLoginRows';
