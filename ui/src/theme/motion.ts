@@ -1,9 +1,9 @@
-// The page's short animations: keyframes stepped on display frames by `frames` (see there for
-// why no Web Animation); every one of them is skipped when the user asked the system for reduced
-// motion.
+// The short motions of page elements: keyframes stepped on display frames by `drawOnFrames` (see
+// there for why no Web Animation), and the two shapes the pages use most, an entrance and a pulse.
+// Every one of them is skipped when the user asked the system for reduced motion.
 import { cubicBezier } from 'motion';
 import { EASE, type Bezier } from './easing';
-import { frames } from './frameTween';
+import { drawOnFrames } from './frameTween';
 import { keyframeTrack } from './keyframeValue';
 import { motionAllowed } from './reducedMotion';
 
@@ -24,15 +24,16 @@ const styled = (element: Element): element is HTMLElement | SVGElement =>
  * Animates the elements along the keyframes (spaced evenly), each after its own delay and held
  * at the first keyframe until then, unless motion is reduced. When the animation ends the
  * elements go back to their style sheet look: an end frame left inline would beat the sheet's
- * own pressed and hover transforms. Returns a function that stops it where it is.
+ * own pressed and hover transforms. Returns a function that stops it where it is (one that does
+ * nothing when nothing started).
  */
-export function play(
+export function startKeyframes(
   target: Element | readonly Element[] | null | undefined,
   keyframes: Keyframes,
   timing: Timing,
-): (() => void) | null {
+): () => void {
   const elements = (target ? ([] as Element[]).concat(target) : []).filter(styled);
-  if (elements.length === 0 || !motionAllowed()) return null;
+  if (elements.length === 0 || !motionAllowed()) return () => {};
   const eased = cubicBezier(...(timing.ease ?? EASE.standard));
   const delays = elements.map((_, index) =>
     typeof timing.delay === 'function' ? timing.delay(index) : (timing.delay ?? 0),
@@ -50,7 +51,7 @@ export function play(
   elements.forEach((element) => draw(element, 0));
   // An element still waiting for its delay, or already at rest, is not written again.
   const drawn = elements.map(() => 0);
-  return frames(Math.max(...delays) + timing.duration, (elapsed) =>
+  return drawOnFrames(Math.max(...delays) + timing.duration, (elapsed) =>
     elements.forEach((element, index) => {
       const progress = Math.min(Math.max((elapsed - delays[index]) / timing.duration, 0), 1);
       if (progress === drawn[index]) return;
@@ -72,7 +73,7 @@ export interface Entrance {
 /** Fades elements in from a small offset to their resting place. */
 export function enter(target: Element | readonly Element[] | null | undefined, entrance: Entrance) {
   const scale = entrance.scale ?? 1;
-  return play(
+  return startKeyframes(
     target,
     {
       opacity: [0, 1],
@@ -84,7 +85,8 @@ export function enter(target: Element | readonly Element[] | null | undefined, e
 
 /** A short press-like pulse for a control that just changed its meaning. */
 export function pulse(target: Element | null | undefined) {
-  return play(target, { transform: ['scale(0.98)', 'scale(1.02)', 'scale(1)'] }, { duration: 0.22 });
+  const press = { transform: ['scale(0.98)', 'scale(1.02)', 'scale(1)'] };
+  return startKeyframes(target, press, { duration: 0.22 });
 }
 
 /** Delays for items following each other `gapSeconds` apart, the first at `start`. */
