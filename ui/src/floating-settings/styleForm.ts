@@ -1,5 +1,5 @@
 import { nativeBridge } from '../native/bridge';
-import { EVENTS } from '../native/records';
+import { EVENTS } from '../native/eventNames';
 import type { FloatingStyle } from '../floating-style/floatingStyle';
 import { SnapshotStore } from '../store/snapshotStore';
 import { loadFloatingStyle, saveFloatingStyle } from '../floating-style/storage';

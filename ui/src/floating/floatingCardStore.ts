@@ -1,10 +1,11 @@
 import { nativeBridge } from '../native/bridge';
-import { checked } from '../native/checkedCommand';
 import { listenChecked } from '../native/checkedEvents';
-import { errorText, getNativeState } from '../native/commands';
+import { getNativeState } from '../native/commands';
 import { debugLog } from '../native/debugLog';
-import { EVENTS, type ConnectionStatus, type HeartRateSample } from '../native/records';
-import { readConnectionStatus, readHeartRateSample, readNativeState } from '../native/payloads';
+import { errorText } from '../native/errorText';
+import { EVENTS } from '../native/eventNames';
+import { readConnectionStatus, readHeartRateSample } from '../native/payloads';
+import type { ConnectionStatus, HeartRateSample } from '../native/records';
 import type { FloatingStyle } from '../floating-style/floatingStyle';
 import { normalizeFloatingStyle } from '../floating-style/normalize';
 import { SnapshotStore } from '../store/snapshotStore';
@@ -52,7 +53,7 @@ export class FloatingCardStore extends SnapshotStore<FloatingCardState> {
   private async showLatestSample() {
     this.heardSinceAsking = false;
     try {
-      const native = await checked('get_native_state', getNativeState, readNativeState);
+      const native = await getNativeState();
       const sample = native.latest_sample;
       debugLog('FloatingWindow latest sample', { hasSample: sample !== null, bpm: sample?.bpm });
       if (!this.heardSinceAsking) this.patch({ sample, live: sample !== null });

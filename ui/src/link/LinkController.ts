@@ -1,14 +1,10 @@
 import { hasNativeBridge, nativeBridge } from '../native/bridge';
-import { errorText } from '../native/commands';
+import * as commands from '../native/commands';
 import { debugLog } from '../native/debugLog';
-import type {
-  ConnectionStatus,
-  DeviceSummary,
-  HeartRateSample,
-  NativeState,
-} from '../native/records';
+import { errorText } from '../native/errorText';
+import type { NativeState } from '../native/nativeState';
+import type { ConnectionStatus, DeviceSummary, HeartRateSample } from '../native/records';
 import { SnapshotStore } from '../store/snapshotStore';
-import { linkCommands } from './linkCommands';
 import { followLinkEvents } from './linkEvents';
 import {
   NO_ERROR,
@@ -75,8 +71,8 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
     let native: NativeState;
     let devices: DeviceSummary[];
     try {
-      native = await linkCommands.getNativeState();
-      devices = await linkCommands.getDevices().catch(() => []);
+      native = await commands.getNativeState();
+      devices = await commands.getDevices().catch(() => []);
     } catch (failure) {
       debugLog('native state unavailable', { error: errorText(failure) });
       return;
@@ -115,7 +111,7 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
       selectedId: null,
     });
     try {
-      this.showDeviceList(await linkCommands.startScan());
+      this.showDeviceList(await commands.startScan());
     } catch (failure) {
       if (generation === this.scanGeneration) this.fail(failure);
       return;
@@ -127,7 +123,7 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
     this.scanGeneration++;
     this.reconnectGeneration++;
     try {
-      await linkCommands.stopScan();
+      await commands.stopScan();
       this.apply({ connection: connectionStatus('Idle', '扫描已停止') });
     } catch (failure) {
       this.fail(failure);
@@ -148,7 +144,7 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
     });
     let status: ConnectionStatus;
     try {
-      status = await linkCommands.connectDevice(device.id);
+      status = await commands.connectDevice(device.id);
     } catch (failure) {
       this.fail(failure, device.id);
       return;
@@ -164,7 +160,7 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
     this.manualDisconnect = true;
     this.reconnectGeneration++;
     try {
-      await linkCommands.disconnectDevice();
+      await commands.disconnectDevice();
     } catch (failure) {
       this.apply({ lastError: errorText(failure) });
     }
@@ -180,10 +176,10 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   };
 
   setTrayVisible = (visible: boolean) =>
-    this.switchDisplay('isTrayVisible', visible, linkCommands.setTrayVisible);
+    this.switchDisplay('isTrayVisible', visible, commands.setHeartRateTrayVisible);
 
   setFloatingVisible = (visible: boolean) =>
-    this.switchDisplay('isFloatingVisible', visible, linkCommands.setFloatingVisible);
+    this.switchDisplay('isFloatingVisible', visible, commands.setFloatingWindowVisible);
 
   private async switchDisplay(
     field: 'isTrayVisible' | 'isFloatingVisible',
@@ -254,18 +250,18 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
     let triedId = target?.id ?? lostDeviceId;
     let status: ConnectionStatus;
     try {
-      status = await linkCommands.connectDevice(triedId);
+      status = await commands.connectDevice(triedId);
     } catch {
       const found = await refindDevice(lostDeviceId, this.reconnectTarget?.name ?? null, {
-        startScan: linkCommands.startScan,
-        getDevices: linkCommands.getDevices,
-        stopScan: linkCommands.stopScan,
+        startScan: commands.startScan,
+        getDevices: commands.getDevices,
+        stopScan: commands.stopScan,
         onFound: (devices, match) => this.apply({ devices, selectedId: match.id }),
       });
       if (!found) throw new Error(RECONNECT_NOT_FOUND);
       target = found;
       triedId = found.id;
-      status = await linkCommands.connectDevice(triedId);
+      status = await commands.connectDevice(triedId);
     }
     this.reconnectTarget = target ?? this.reconnectTarget ?? assumedDevice(triedId);
     const connectedId = status.device_id || triedId;
@@ -284,8 +280,8 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
         return null;
       });
     const [battery, deviceInfo] = await Promise.all([
-      orNull(linkCommands.readBattery(deviceId)),
-      orNull(linkCommands.readDeviceInfo(deviceId)),
+      orNull(commands.readBattery(deviceId)),
+      orNull(commands.readDeviceInfo(deviceId)),
     ]);
     this.apply({ battery, deviceInfo });
   }
@@ -296,10 +292,10 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
       for (let poll = 0; poll < SCAN_POLLS; poll++) {
         await sleep(SCAN_POLL_INTERVAL_MS);
         if (generation !== this.scanGeneration) return;
-        this.showDeviceList(await linkCommands.getDevices());
+        this.showDeviceList(await commands.getDevices());
       }
       if (generation !== this.scanGeneration) return;
-      await linkCommands.stopScan();
+      await commands.stopScan();
       this.apply({ connection: connectionStatus('Idle', '扫描已完成。') });
     } catch (failure) {
       if (generation === this.scanGeneration) this.fail(failure);

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { NO_BRIDGE_MESSAGE } from '../native/commands';
-import { EVENTS } from '../native/records';
+import { NO_BRIDGE_MESSAGE } from '../native/bridge';
+import { EVENTS } from '../native/eventNames';
 import { LinkController } from './LinkController';
 import { MALFORMED_RESULT_PREFIX } from '../native/checkedCommand';
 import { deferred } from '../testing/deferred';

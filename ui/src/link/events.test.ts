@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { EVENTS } from '../native/records';
+import { EVENTS } from '../native/eventNames';
 import { SAMPLES_KEPT } from './linkState';
 import { linkWithFakeBridge } from './testing/linkFixture';
 

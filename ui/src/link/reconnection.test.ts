@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { EVENTS } from '../native/records';
+import { EVENTS } from '../native/eventNames';
 import { RECONNECT_GAVE_UP, RECONNECT_NOT_FOUND } from './LinkController';
 import { device, disconnected, subscribed } from '../testing/devices';
 import { linkWithFakeBridge, settle } from './testing/linkFixture';

@@ -1,4 +1,5 @@
-import type { DeviceSummary, NativeState } from '../native/records';
+import type { NativeState } from '../native/nativeState';
+import type { DeviceSummary } from '../native/records';
 import { connectionStatus, markConnected, type LinkState } from './linkState';
 
 /**

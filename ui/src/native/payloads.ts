@@ -1,5 +1,6 @@
 // The native side is trusted but not blindly: a payload or result of another shape is read as
 // nothing rather than let a missing field break a view later.
+import type { NativeState } from './nativeState';
 import type {
   BatteryReading,
   ConnectionState,
@@ -7,7 +8,6 @@ import type {
   DeviceInfo,
   DeviceSummary,
   HeartRateSample,
-  NativeState,
 } from './records';
 
 type Fields = Record<string, unknown>;

@@ -1,4 +1,4 @@
-import { invokeCommand } from '../../native/commands';
+import { invokeCommand } from '../../native/invokeCommand';
 
 /** Whether a login starts the application, and whether in the background (no main window). */
 export interface StartAtLogin {
@@ -18,4 +18,4 @@ function asStartAtLogin(answer: unknown): StartAtLogin {
 
 /** The setting as the native side finds it; given a wish, it is written first. */
 export const startAtLogin = async (wanted?: StartAtLogin) =>
-  asStartAtLogin(await invokeCommand<unknown>('start_at_login', wanted ? { ...wanted } : {}));
+  asStartAtLogin(await invokeCommand('start_at_login', wanted ? { ...wanted } : {}));

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { NO_BRIDGE_MESSAGE } from '../../native/commands';
+import { NO_BRIDGE_MESSAGE } from '../../native/bridge';
 import { deferred } from '../../testing/deferred';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
 import type { StartAtLogin } from './startAtLogin';

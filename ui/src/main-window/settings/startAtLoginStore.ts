@@ -1,4 +1,4 @@
-import { errorText } from '../../native/commands';
+import { errorText } from '../../native/errorText';
 import { SnapshotStore } from '../../store/snapshotStore';
 import { startAtLogin, type StartAtLogin } from './startAtLogin';
 
