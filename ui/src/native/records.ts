@@ -41,3 +41,9 @@ export interface DeviceInfo {
   sensor_location: string;
   firmware: string;
 }
+
+/** Whether a login starts the application, and whether in the background (no main window). */
+export interface StartAtLogin {
+  enabled: boolean;
+  hidden: boolean;
+}
