@@ -84,6 +84,12 @@ describe('the floating card at start', () => {
       { state: 'Disconnected', device_id: 'X', message: null },
       { sample: null, live: false },
     ],
+    [
+      'a connection state that changes nothing shown',
+      EVENTS.connectionState,
+      { state: 'Connecting', device_id: 'X', message: null },
+      { sample: null, live: false },
+    ],
   ])('drops its first answer when %s came after it was asked', async (_, event, payload, shown) => {
     const answer = deferred<HeartRateSample | null>();
     const store = await followingStore(() => answer.promise);
