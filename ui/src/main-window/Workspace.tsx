@@ -51,6 +51,7 @@ function LinkedSettings({ link, onBack }: { link: LinkController; onBack: () => 
     <SettingsPanel
       isFloatingVisible={useStoreValue(link, (s) => s.isFloatingVisible)}
       isTrayVisible={useStoreValue(link, (s) => s.isTrayVisible)}
+      hasTrayHost={useStoreValue(link, (s) => s.hasTrayHost)}
       onBack={onBack}
       onFloatingVisibleChange={link.setFloatingVisible}
       onTrayVisibleChange={link.setTrayVisible}
