@@ -5,7 +5,7 @@ import { LinkController } from './LinkController';
 import { MALFORMED_RESULT_PREFIX } from '../native/checkedCommand';
 import { deferred } from '../testing/deferred';
 import { device, disconnected, subscribed } from '../testing/devices';
-import { linkWithFakeBridge, settle } from './testing/linkFixture';
+import { linkWithFakeBridge, settle } from '../testing/linkFixture';
 
 const battery = { device_id: 'AA', level: 80 };
 const info = {

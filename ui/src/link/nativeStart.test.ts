@@ -4,7 +4,7 @@ import type { ConnectionStatus } from '../native/records';
 import { MALFORMED_RESULT_PREFIX } from '../native/checkedCommand';
 import { deferred } from '../testing/deferred';
 import { device } from '../testing/devices';
-import { linkWithFakeBridge, settle } from './testing/linkFixture';
+import { linkWithFakeBridge, settle } from '../testing/linkFixture';
 
 const SUBSCRIBED: ConnectionStatus = {
   state: 'Subscribed',

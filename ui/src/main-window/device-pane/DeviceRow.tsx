@@ -3,7 +3,7 @@ import { Bluetooth, LoaderCircle } from 'lucide-react';
 import type { DeviceSummary } from '../../native/records';
 import { EASE } from '../../theme/easing';
 import { enter, pulse } from '../../theme/motion';
-import { deviceDetail, deviceName } from '../displayTexts';
+import { deviceDetail, deviceName } from '../shared/displayTexts';
 
 interface DeviceRowProps {
   device: DeviceSummary;

@@ -1,6 +1,6 @@
 import { useId } from 'react';
-import { SwitchCheckbox } from '../Switch';
-import { traySwitchState } from '../traySwitch';
+import { SwitchCheckbox } from '../shared/Switch';
+import { traySwitchState } from '../shared/traySwitch';
 
 interface DisplaySwitchesProps {
   isFloatingVisible: boolean;

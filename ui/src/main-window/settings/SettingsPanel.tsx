@@ -2,7 +2,7 @@ import { ArrowLeft } from 'lucide-react';
 import { setFloatingSettingsWindowVisible } from '../../native/commands';
 import { EASE } from '../../theme/easing';
 import { useEntrance } from '../../theme/useEntrance';
-import { traySwitchState } from '../traySwitch';
+import { traySwitchState } from '../shared/traySwitch';
 import { SettingsRow } from './SettingsRow';
 import { StartAtLoginRows } from './StartAtLoginRows';
 import './settings-panel.css';

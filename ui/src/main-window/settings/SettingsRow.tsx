@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { SwitchButton } from '../Switch';
+import { SwitchButton } from '../shared/Switch';
 
 interface SettingsRowProps {
   id: string;
