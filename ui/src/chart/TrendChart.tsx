@@ -3,7 +3,7 @@ import type { HeartRateSample } from '../native/records';
 import { GUIDE_LINES, HOVER_LINE, VIEW_BOX, chartPoints, linePath } from './chartGeometry';
 import { clampToPoints, nearestIndex, pointOnLineAtX } from './hoverSearch';
 import { useEasedRange } from './useEasedRange';
-import { DASH_SCALE_LENGTH } from './lineAnimation';
+import { LINE_PATH_LENGTH } from './lineAnimation';
 import { useLineAnimation } from './useLineAnimation';
 import './trend-chart.css';
 
@@ -61,7 +61,7 @@ export function TrendChart({ samples }: { samples: readonly HeartRateSample[] })
           aria-label="最近 60 秒心率趋势"
         >
           <GuideLines />
-          <path ref={lineRef} className="trend-line" d={path} pathLength={DASH_SCALE_LENGTH} />
+          <path ref={lineRef} className="trend-line" d={path} pathLength={LINE_PATH_LENGTH} />
           {hover && hovered && (
             <g className="chart-hover">
               <line

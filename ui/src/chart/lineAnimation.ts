@@ -1,8 +1,9 @@
 /**
- * The line's length as its dashes measure it (the path's `pathLength`): the draw-in works on this
- * scale, so that it never has to measure the path, which would lay the page out on every sample.
+ * The length the trend line's path declares for itself (`pathLength`), whatever it measures: its
+ * dashes and offsets are then shares of the whole line, and the draw-in never measures the path,
+ * which would lay the page out on every sample.
  */
-export const DASH_SCALE_LENGTH = 1;
+export const LINE_PATH_LENGTH = 1;
 
 /** How the line starts when it changes: the newest end grows in, a young line draws in whole. */
 export function lineAnimationStart(sampleCount: number, length: number) {

@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
-import { EASE } from '../theme/motion';
+import { EASE } from '../theme/easing';
 import { tween } from '../theme/frameTween';
-import { DASH_SCALE_LENGTH, lineAnimationStart } from './lineAnimation';
+import { LINE_PATH_LENGTH, lineAnimationStart } from './lineAnimation';
 
 /** Draws the line in each time its path changes to a non-empty one; the path carries `pathLength`. */
 export function useLineAnimation(
@@ -15,7 +15,7 @@ export function useLineAnimation(
     const line = lineRef.current;
     stop.current();
     if (!line || path === '') return;
-    const start = lineAnimationStart(sampleCount, DASH_SCALE_LENGTH);
+    const start = lineAnimationStart(sampleCount, LINE_PATH_LENGTH);
     stop.current = tween(start.duration, EASE.quadOut, (progress) => {
       if (progress === 1) {
         for (const property of ['stroke-dasharray', 'stroke-dashoffset', 'opacity']) {
@@ -23,7 +23,7 @@ export function useLineAnimation(
         }
         return;
       }
-      line.style.strokeDasharray = String(DASH_SCALE_LENGTH);
+      line.style.strokeDasharray = String(LINE_PATH_LENGTH);
       line.style.strokeDashoffset = String(start.dashOffset * (1 - progress));
       line.style.opacity = String(start.opacity + (1 - start.opacity) * progress);
     });

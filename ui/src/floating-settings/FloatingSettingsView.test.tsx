@@ -7,7 +7,7 @@ import {
   type FloatingStyle,
 } from '../floating-style/floatingStyle';
 import { FLOATING_SETTINGS_KEY, FLOATING_TEMPLATE_KEY } from '../floating-style/storage';
-import { EVENTS } from '../native/records';
+import { EVENTS } from '../native/eventNames';
 import { FloatingSettingsView } from './FloatingSettingsView';
 import { unmountAll } from '../testing/unmountAll';
 

@@ -40,7 +40,7 @@ export function FloatingSettingsView() {
           type="button"
           className="fs-footer-button"
           data-kind="restore"
-          onClick={() => form.apply(DEFAULT_FLOATING_STYLE)}
+          onClick={() => form.replace(DEFAULT_FLOATING_STYLE)}
         >
           恢复默认
         </button>

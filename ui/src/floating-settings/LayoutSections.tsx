@@ -13,7 +13,7 @@ export function TemplateSection({ style, form }: SectionProps) {
             key={choice.value}
             className="fs-preset"
             active={style.template === choice.value}
-            onClick={() => form.apply(FLOATING_TEMPLATES[choice.value])}
+            onClick={() => form.replace(FLOATING_TEMPLATES[choice.value])}
           >
             <span className="fs-preset-name">{choice.name}</span>
             <span className="fs-preset-detail">{choice.detail}</span>

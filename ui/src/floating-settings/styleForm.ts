@@ -1,5 +1,5 @@
 import { nativeBridge } from '../native/bridge';
-import { EVENTS } from '../native/records';
+import { EVENTS } from '../native/eventNames';
 import type { FloatingStyle } from '../floating-style/floatingStyle';
 import { SnapshotStore } from '../store/snapshotStore';
 import { loadFloatingStyle, saveFloatingStyle } from '../floating-style/storage';
@@ -13,8 +13,8 @@ export class StyleForm extends SnapshotStore<{ style: FloatingStyle }> {
     super({ style });
   }
 
-  /** Stores the repaired style, redraws the form and tells the card. */
-  apply = (next: FloatingStyle) => {
+  /** Takes a whole new style: stores it repaired, redraws the form and tells the card. */
+  replace = (next: FloatingStyle) => {
     const repaired = saveFloatingStyle(next);
     this.patch({ style: repaired });
     nativeBridge()
@@ -22,7 +22,8 @@ export class StyleForm extends SnapshotStore<{ style: FloatingStyle }> {
       .catch(() => {});
   };
 
+  /** Takes the style one control makes of the current one. */
   change = (edit: (style: FloatingStyle) => FloatingStyle) => {
-    this.apply(edit(this.getSnapshot().style));
+    this.replace(edit(this.getSnapshot().style));
   };
 }

@@ -2,7 +2,7 @@ import { act, render } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DEFAULT_FLOATING_STYLE, FLOATING_TEMPLATES } from '../floating-style/floatingStyle';
 import { FLOATING_SETTINGS_KEY } from '../floating-style/storage';
-import { EVENTS } from '../native/records';
+import { EVENTS } from '../native/eventNames';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
 import { unmountAll } from '../testing/unmountAll';
 import { FloatingView } from './FloatingView';

@@ -8,7 +8,7 @@ import {
   type IconStyle,
 } from '../floating-style/floatingStyle';
 import { FLOATING_SETTINGS_KEY } from '../floating-style/storage';
-import { EVENTS } from '../native/records';
+import { EVENTS } from '../native/eventNames';
 import { FloatingView } from './FloatingView';
 import { unmountAll } from '../testing/unmountAll';
 

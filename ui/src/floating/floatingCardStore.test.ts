@@ -3,8 +3,9 @@ import { deferred } from '../testing/deferred';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
 import { DEFAULT_FLOATING_STYLE, FLOATING_TEMPLATES } from '../floating-style/floatingStyle';
 import { FLOATING_SETTINGS_KEY, saveFloatingStyle } from '../floating-style/storage';
-import { NO_BRIDGE_MESSAGE } from '../native/commands';
-import { EVENTS, type HeartRateSample } from '../native/records';
+import { NO_BRIDGE_MESSAGE } from '../native/bridge';
+import { EVENTS } from '../native/eventNames';
+import type { HeartRateSample } from '../native/records';
 import { FloatingCardStore } from './floatingCardStore';
 
 const sample = (bpm: number): HeartRateSample => ({
@@ -81,6 +82,12 @@ describe('the floating card at start', () => {
       'a connection state',
       EVENTS.connectionState,
       { state: 'Disconnected', device_id: 'X', message: null },
+      { sample: null, live: false },
+    ],
+    [
+      'a connection state that changes nothing shown',
+      EVENTS.connectionState,
+      { state: 'Connecting', device_id: 'X', message: null },
       { sample: null, live: false },
     ],
   ])('drops its first answer when %s came after it was asked', async (_, event, payload, shown) => {

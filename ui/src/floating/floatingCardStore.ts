@@ -1,12 +1,14 @@
 import { nativeBridge } from '../native/bridge';
-import { checked } from '../native/checkedCommand';
 import { listenChecked } from '../native/checkedEvents';
-import { errorText, getNativeState } from '../native/commands';
+import { getNativeState } from '../native/commands';
 import { debugLog } from '../native/debugLog';
-import { EVENTS, type ConnectionStatus, type HeartRateSample } from '../native/records';
-import { readConnectionStatus, readHeartRateSample, readNativeState } from '../native/payloads';
+import { errorText } from '../native/errorText';
+import { EVENTS } from '../native/eventNames';
+import { readConnectionStatus, readHeartRateSample } from '../native/payloads';
+import type { ConnectionStatus, HeartRateSample } from '../native/records';
 import type { FloatingStyle } from '../floating-style/floatingStyle';
 import { normalizeFloatingStyle } from '../floating-style/normalize';
+import { FieldFreshness } from '../store/fieldFreshness';
 import { SnapshotStore } from '../store/snapshotStore';
 import { FLOATING_SETTINGS_KEY, loadFloatingStyle } from '../floating-style/storage';
 
@@ -19,13 +21,16 @@ export interface FloatingCardState {
 // States after which the link delivers nothing until it is set up again.
 const WAITING_STATES: ReadonlySet<string> = new Set(['Disconnected', 'Failed', 'Idle']);
 
+// The fields the link's events and the latest-sample answer write.
+const LINK_FIELDS = ['sample', 'live'] as const;
+
 /**
  * What the floating card shows. It only listens: the main window drives the link, the
  * settings window the style.
  */
 export class FloatingCardStore extends SnapshotStore<FloatingCardState> {
-  /** A link event came after the latest sample was asked for: the answer is older than it. */
-  private heardSinceAsking = false;
+  /** Link events are noted, so that the latest-sample answer can tell what came after it. */
+  private readonly freshness = new FieldFreshness<keyof FloatingCardState>();
 
   constructor(style: FloatingStyle = loadFloatingStyle()) {
     super({ sample: null, live: false, style });
@@ -50,25 +55,27 @@ export class FloatingCardStore extends SnapshotStore<FloatingCardState> {
   };
 
   private async showLatestSample() {
-    this.heardSinceAsking = false;
+    const unwrittenSince = this.freshness.ask();
     try {
-      const native = await checked('get_native_state', getNativeState, readNativeState);
+      const native = await getNativeState();
       const sample = native.latest_sample;
       debugLog('FloatingWindow latest sample', { hasSample: sample !== null, bpm: sample?.bpm });
-      if (!this.heardSinceAsking) this.patch({ sample, live: sample !== null });
+      if (unwrittenSince(...LINK_FIELDS)) this.patch({ sample, live: sample !== null });
     } catch (failure) {
       debugLog('FloatingWindow latest sample failed', { error: errorText(failure) });
     }
   }
 
+  // Every link event is newer than an answer asked for before it, even one that changes nothing
+  // on the card.
   private onHeartRate = (sample: HeartRateSample) => {
-    this.heardSinceAsking = true;
+    this.freshness.wrote(LINK_FIELDS);
     debugLog('FloatingWindow heart-rate event', { bpm: sample.bpm });
     this.patch({ sample, live: true });
   };
 
   private onConnection = ({ state }: ConnectionStatus) => {
-    this.heardSinceAsking = true;
+    this.freshness.wrote(LINK_FIELDS);
     debugLog('FloatingWindow connection event', { state });
     if (WAITING_STATES.has(state)) this.patch({ sample: null, live: false });
   };

@@ -1,14 +1,9 @@
-import { hasNativeBridge, nativeBridge } from '../native/bridge';
-import { errorText } from '../native/commands';
-import { debugLog } from '../native/debugLog';
-import type {
-  ConnectionStatus,
-  DeviceSummary,
-  HeartRateSample,
-  NativeState,
-} from '../native/records';
+import { nativeBridge } from '../native/bridge';
+import * as commands from '../native/commands';
+import { errorText } from '../native/errorText';
+import type { ConnectionStatus, DeviceSummary, HeartRateSample } from '../native/records';
+import { FieldFreshness } from '../store/fieldFreshness';
 import { SnapshotStore } from '../store/snapshotStore';
-import { linkCommands } from './linkCommands';
 import { followLinkEvents } from './linkEvents';
 import {
   NO_ERROR,
@@ -25,8 +20,8 @@ import {
   type LinkSnapshot,
   type LinkState,
 } from './linkState';
+import { recoverFromNativeState } from './pageRecovery';
 import { refindDevice } from './refindDevice';
-import { restoredFields } from './restoredFields';
 import { sleep } from './sleep';
 
 export const RECONNECT_NOT_FOUND = 'Reconnect device not found';
@@ -42,8 +37,8 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   private reconnectGeneration = 0;
   private manualDisconnect = false;
   private reconnectTarget: DeviceSummary | null = null;
-  /** How often each field has changed, so that an answer can tell what came after its question. */
-  private readonly changes = new Map<keyof LinkState, number>();
+  /** Every write is noted, so that an answer can tell what came after its question. */
+  private readonly freshness = new FieldFreshness<keyof LinkState>();
 
   constructor() {
     super(withDerivedValues(initialLinkState()));
@@ -57,65 +52,40 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
       heartRate: this.onHeartRate,
       connectionState: this.onConnectionState,
       bleError: this.onBleError,
-      trayVisibility: (shown) => this.apply({ isTrayVisible: shown }),
-      trayHost: (present) => this.apply({ hasTrayHost: present }),
-      floatingVisibility: (shown) => this.apply({ isFloatingVisible: shown }),
+      trayVisibility: (shown) => this.patch({ isTrayVisible: shown }),
+      trayHost: (present) => this.patch({ hasTrayHost: present }),
+      floatingVisibility: (shown) => this.patch({ isFloatingVisible: shown }),
     });
   };
 
-  /**
-   * Starts from what the native side holds now, so that a page that loads while the application
-   * runs (a reload, a restarted page process) shows the link, a running scan and the display
-   * switches as they are. Whatever an event or an action changed after the question keeps its
-   * newer value.
-   */
-  startFromNativeState = async () => {
-    if (!hasNativeBridge()) return;
-    const asked = new Map(this.changes);
-    let native: NativeState;
-    let devices: DeviceSummary[];
-    try {
-      native = await linkCommands.getNativeState();
-      devices = await linkCommands.getDevices().catch(() => []);
-    } catch (failure) {
-      debugLog('native state unavailable', { error: errorText(failure) });
-      return;
-    }
-    const unchanged = (...fields: (keyof LinkState)[]) =>
-      fields.every((field) => (this.changes.get(field) ?? 0) === (asked.get(field) ?? 0));
-    const restored = restoredFields(native, devices, unchanged);
-    this.apply(restored);
-    const shown = this.getSnapshot();
-    debugLog('link restored', {
-      state: shown.connection.state,
-      deviceId: shown.connection.device_id,
-      isTrayVisible: shown.isTrayVisible,
-      isFloatingVisible: shown.isFloatingVisible,
+  /** Starts a page that loads while the application runs from what the native side holds now. */
+  startFromNativeState = () =>
+    recoverFromNativeState({
+      ask: () => this.freshness.ask(),
+      restore: (fields) => {
+        this.patch(fields);
+        return this.getSnapshot();
+      },
+      takeOverScan: () => void this.pollScan(++this.scanGeneration),
+      takeOverLink: async (device) => {
+        this.reconnectTarget = device;
+        await this.loadDeviceExtras(device.id);
+      },
     });
-    const status = restored.connection;
-    // The scan polls on by itself to its end, as if this page had started it.
-    if (status?.state === 'Scanning') void this.pollScan(++this.scanGeneration);
-    if (status?.state === 'Subscribed' && status.device_id) {
-      const linkedId = status.device_id;
-      const listed = devices.find((device) => device.id === linkedId);
-      this.reconnectTarget = listed ?? assumedDevice(linkedId);
-      await this.loadDeviceExtras(linkedId);
-    }
-  };
 
-  setSelectedId = (deviceId: string) => this.apply({ selectedId: deviceId });
+  setSelectedId = (deviceId: string) => this.patch({ selectedId: deviceId });
 
   startScan = async () => {
     const generation = ++this.scanGeneration;
     this.reconnectGeneration++;
-    this.apply({
+    this.patch({
       connection: connectionStatus('Scanning', '正在扫描 Heart Rate Service'),
       lastError: NO_ERROR,
       devices: [],
       selectedId: null,
     });
     try {
-      this.showDeviceList(await linkCommands.startScan());
+      this.showDeviceList(await commands.startScan());
     } catch (failure) {
       if (generation === this.scanGeneration) this.fail(failure);
       return;
@@ -127,8 +97,8 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
     this.scanGeneration++;
     this.reconnectGeneration++;
     try {
-      await linkCommands.stopScan();
-      this.apply({ connection: connectionStatus('Idle', '扫描已停止') });
+      await commands.stopScan();
+      this.patch({ connection: connectionStatus('Idle', '扫描已停止') });
     } catch (failure) {
       this.fail(failure);
     }
@@ -139,7 +109,7 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
     this.reconnectGeneration++;
     this.manualDisconnect = false;
     this.reconnectTarget = device;
-    this.apply({
+    this.patch({
       selectedId: device.id,
       connection: connectionStatus('Connecting', '准备连接', device.id),
       samples: [],
@@ -148,12 +118,12 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
     });
     let status: ConnectionStatus;
     try {
-      status = await linkCommands.connectDevice(device.id);
+      status = await commands.connectDevice(device.id);
     } catch (failure) {
       this.fail(failure, device.id);
       return;
     }
-    this.apply({
+    this.patch({
       connection: status,
       devices: markConnected(this.getSnapshot().devices, status.device_id),
     });
@@ -164,12 +134,12 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
     this.manualDisconnect = true;
     this.reconnectGeneration++;
     try {
-      await linkCommands.disconnectDevice();
+      await commands.disconnectDevice();
     } catch (failure) {
-      this.apply({ lastError: errorText(failure) });
+      this.patch({ lastError: errorText(failure) });
     }
     // The page forgets the link even when the native side could not confirm it.
-    this.apply({
+    this.patch({
       connection: connectionStatus('Disconnected', '用户手动断开'),
       samples: [],
       devices: [],
@@ -180,33 +150,33 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   };
 
   setTrayVisible = (visible: boolean) =>
-    this.switchDisplay('isTrayVisible', visible, linkCommands.setTrayVisible);
+    this.switchDisplay('isTrayVisible', visible, commands.setHeartRateTrayVisible);
 
   setFloatingVisible = (visible: boolean) =>
-    this.switchDisplay('isFloatingVisible', visible, linkCommands.setFloatingVisible);
+    this.switchDisplay('isFloatingVisible', visible, commands.setFloatingWindowVisible);
 
   private async switchDisplay(
     field: 'isTrayVisible' | 'isFloatingVisible',
     visible: boolean,
     command: (visible: boolean) => Promise<boolean>,
   ) {
-    this.apply({ [field]: visible });
+    this.patch({ [field]: visible });
     try {
-      this.apply({ [field]: await command(visible) });
+      this.patch({ [field]: await command(visible) });
     } catch (failure) {
-      this.apply({ [field]: !visible, lastError: errorText(failure) });
+      this.patch({ [field]: !visible, lastError: errorText(failure) });
     }
   }
 
   private onHeartRate = (sample: HeartRateSample) =>
-    this.apply({ samples: appendSample(this.getSnapshot().samples, sample) });
+    this.patch({ samples: appendSample(this.getSnapshot().samples, sample) });
 
   private onConnectionState = (status: ConnectionStatus) => {
     if (status.state !== 'Disconnected') {
-      this.apply({ connection: status });
+      this.patch({ connection: status });
       return;
     }
-    this.apply({
+    this.patch({
       connection: status,
       samples: [],
       battery: null,
@@ -219,13 +189,13 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   };
 
   private onBleError = (message: string) =>
-    this.apply({ lastError: message, connection: connectionStatus('Failed', message) });
+    this.patch({ lastError: message, connection: connectionStatus('Failed', message) });
 
   private async reconnect(lostDeviceId: string) {
     const generation = ++this.reconnectGeneration;
     for (let attempt = 1; attempt <= RECONNECT_ATTEMPTS; attempt++) {
       if (generation !== this.reconnectGeneration || this.manualDisconnect) return;
-      this.apply({
+      this.patch({
         connection: connectionStatus(
           'Connecting',
           `Auto reconnecting (${attempt}/${RECONNECT_ATTEMPTS})`,
@@ -236,13 +206,13 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
         await this.reconnectOnce(lostDeviceId);
         return;
       } catch (failure) {
-        this.apply({ lastError: errorText(failure) });
+        this.patch({ lastError: errorText(failure) });
         await sleep(RECONNECT_PAUSE_MS);
       }
     }
     if (generation === this.reconnectGeneration) {
       // Local only: no event, so it cannot start another reconnection.
-      this.apply({
+      this.patch({
         connection: connectionStatus('Disconnected', RECONNECT_GAVE_UP, lostDeviceId),
       });
     }
@@ -254,22 +224,22 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
     let triedId = target?.id ?? lostDeviceId;
     let status: ConnectionStatus;
     try {
-      status = await linkCommands.connectDevice(triedId);
+      status = await commands.connectDevice(triedId);
     } catch {
       const found = await refindDevice(lostDeviceId, this.reconnectTarget?.name ?? null, {
-        startScan: linkCommands.startScan,
-        getDevices: linkCommands.getDevices,
-        stopScan: linkCommands.stopScan,
-        onFound: (devices, match) => this.apply({ devices, selectedId: match.id }),
+        startScan: commands.startScan,
+        getDevices: commands.getDevices,
+        stopScan: commands.stopScan,
+        onFound: (devices, match) => this.patch({ devices, selectedId: match.id }),
       });
       if (!found) throw new Error(RECONNECT_NOT_FOUND);
       target = found;
       triedId = found.id;
-      status = await linkCommands.connectDevice(triedId);
+      status = await commands.connectDevice(triedId);
     }
     this.reconnectTarget = target ?? this.reconnectTarget ?? assumedDevice(triedId);
     const connectedId = status.device_id || triedId;
-    this.apply({
+    this.patch({
       connection: status,
       selectedId: connectedId,
       devices: markConnected(this.getSnapshot().devices, connectedId),
@@ -280,14 +250,14 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   private async loadDeviceExtras(deviceId: string) {
     const orNull = <T>(read: Promise<T>) =>
       read.catch((failure: unknown) => {
-        this.apply({ lastError: errorText(failure) });
+        this.patch({ lastError: errorText(failure) });
         return null;
       });
     const [battery, deviceInfo] = await Promise.all([
-      orNull(linkCommands.readBattery(deviceId)),
-      orNull(linkCommands.readDeviceInfo(deviceId)),
+      orNull(commands.readBattery(deviceId)),
+      orNull(commands.readDeviceInfo(deviceId)),
     ]);
-    this.apply({ battery, deviceInfo });
+    this.patch({ battery, deviceInfo });
   }
 
   /** The polling of a scan: a fresh list every second, thirty times, then the scan is stopped. */
@@ -296,29 +266,28 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
       for (let poll = 0; poll < SCAN_POLLS; poll++) {
         await sleep(SCAN_POLL_INTERVAL_MS);
         if (generation !== this.scanGeneration) return;
-        this.showDeviceList(await linkCommands.getDevices());
+        this.showDeviceList(await commands.getDevices());
       }
       if (generation !== this.scanGeneration) return;
-      await linkCommands.stopScan();
-      this.apply({ connection: connectionStatus('Idle', '扫描已完成。') });
+      await commands.stopScan();
+      this.patch({ connection: connectionStatus('Idle', '扫描已完成。') });
     } catch (failure) {
       if (generation === this.scanGeneration) this.fail(failure);
     }
   }
 
   private showDeviceList(devices: DeviceSummary[]) {
-    this.apply({ devices, selectedId: this.getSnapshot().selectedId ?? devices[0]?.id ?? null });
+    this.patch({ devices, selectedId: this.getSnapshot().selectedId ?? devices[0]?.id ?? null });
   }
 
   private fail(failure: unknown, deviceId: string | null = null) {
     const text = errorText(failure);
-    this.apply({ lastError: text, connection: connectionStatus('Failed', text, deviceId) });
+    this.patch({ lastError: text, connection: connectionStatus('Failed', text, deviceId) });
   }
 
-  private apply(changes: Partial<LinkState>) {
-    for (const field of Object.keys(changes) as (keyof LinkState)[]) {
-      this.changes.set(field, (this.changes.get(field) ?? 0) + 1);
-    }
-    this.patch(withDerivedValues({ ...this.getSnapshot(), ...changes }));
+  /** Writes the fields, notes the writes and derives the views' values anew. */
+  protected override patch(changes: Partial<LinkState>) {
+    this.freshness.wrote(Object.keys(changes) as (keyof LinkState)[]);
+    super.patch(withDerivedValues({ ...this.getSnapshot(), ...changes }));
   }
 }

@@ -1,11 +1,11 @@
 import { describe, expect, it, vi } from 'vitest';
-import { NO_BRIDGE_MESSAGE } from '../native/commands';
-import { EVENTS } from '../native/records';
+import { NO_BRIDGE_MESSAGE } from '../native/bridge';
+import { EVENTS } from '../native/eventNames';
 import { LinkController } from './LinkController';
 import { MALFORMED_RESULT_PREFIX } from '../native/checkedCommand';
 import { deferred } from '../testing/deferred';
 import { device, disconnected, subscribed } from '../testing/devices';
-import { linkWithFakeBridge, settle } from './testing/linkFixture';
+import { linkWithFakeBridge, settle } from '../testing/linkFixture';
 
 const battery = { device_id: 'AA', level: 80 };
 const info = {

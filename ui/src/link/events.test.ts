@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { EVENTS } from '../native/records';
+import { EVENTS } from '../native/eventNames';
 import { SAMPLES_KEPT } from './linkState';
-import { linkWithFakeBridge } from './testing/linkFixture';
+import { linkWithFakeBridge } from '../testing/linkFixture';
 
 const sample = (bpm: number) => ({ bpm, timestamp_ms: 1_700_000_000_000 + bpm, device_id: 'AA' });
 

@@ -1,6 +1,7 @@
 import type { NativeBridge } from '../native/bridge';
 import { listenChecked } from '../native/checkedEvents';
-import { EVENTS, type ConnectionStatus, type HeartRateSample } from '../native/records';
+import { EVENTS } from '../native/eventNames';
+import type { ConnectionStatus, HeartRateSample } from '../native/records';
 import {
   readBoolean,
   readConnectionStatus,

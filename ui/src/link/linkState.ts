@@ -1,5 +1,5 @@
 import { hasNativeBridge } from '../native/bridge';
-import { NO_BRIDGE_MESSAGE } from '../native/commands';
+import { NO_BRIDGE_MESSAGE } from '../native/bridge';
 import type {
   BatteryReading,
   ConnectionState,

@@ -1,9 +1,10 @@
 import { describe, expect, it, vi } from 'vitest';
-import { EVENTS, type ConnectionStatus } from '../native/records';
+import { EVENTS } from '../native/eventNames';
+import type { ConnectionStatus } from '../native/records';
 import { MALFORMED_RESULT_PREFIX } from '../native/checkedCommand';
 import { deferred } from '../testing/deferred';
 import { device } from '../testing/devices';
-import { linkWithFakeBridge, settle } from './testing/linkFixture';
+import { linkWithFakeBridge, settle } from '../testing/linkFixture';
 
 const SUBSCRIBED: ConnectionStatus = {
   state: 'Subscribed',

@@ -1,8 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
-import { EVENTS } from '../native/records';
+import { EVENTS } from '../native/eventNames';
 import { RECONNECT_GAVE_UP, RECONNECT_NOT_FOUND } from './LinkController';
 import { device, disconnected, subscribed } from '../testing/devices';
-import { linkWithFakeBridge, settle } from './testing/linkFixture';
+import { linkWithFakeBridge, settle } from '../testing/linkFixture';
 
 const LOST = 'AA:BB:CC:DD:EE:01';
 // One failed attempt: connect fails, four re-find checks a second apart, one more second before

@@ -3,7 +3,7 @@ import { NO_ERROR } from './linkState';
 import { MALFORMED_RESULT_PREFIX } from '../native/checkedCommand';
 import { deferred } from '../testing/deferred';
 import { device } from '../testing/devices';
-import { linkWithFakeBridge, settle } from './testing/linkFixture';
+import { linkWithFakeBridge, settle } from '../testing/linkFixture';
 
 describe('a scan', () => {
   it('polls thirty times a second apart, keeps the first device selected and ends itself', async () => {

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/preact';
-import { EVENTS } from '../native/records';
+import { EVENTS } from '../native/eventNames';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../testing/fakeBridge';
-import { NO_BRIDGE_MESSAGE } from '../native/commands';
+import { NO_BRIDGE_MESSAGE } from '../native/bridge';
 import { device, subscribed } from '../testing/devices';
 import { MainView } from './MainView';
 import { unmountAll } from '../testing/unmountAll';

@@ -1,5 +1,5 @@
 import { Settings } from 'lucide-react';
-import { EASE } from '../theme/motion';
+import { EASE } from '../theme/easing';
 import { ThemeSwitcher } from '../theme/ThemeSwitcher';
 import { useEntrance } from '../theme/useEntrance';
 import type { UpdateRecord } from '../update/checkForUpdate';

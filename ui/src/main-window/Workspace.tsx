@@ -1,7 +1,8 @@
 import { useLayoutEffect, useRef } from 'react';
 import type { LinkController } from '../link/LinkController';
 import { useStoreValue } from '../store/useStoreValue';
-import { EASE, enter } from '../theme/motion';
+import { EASE } from '../theme/easing';
+import { enter } from '../theme/motion';
 import { MonitorView } from './monitor/MonitorView';
 import { DevicePane } from './device-pane/DevicePane';
 import { SettingsPanel } from './settings/SettingsPanel';
@@ -50,6 +51,7 @@ function LinkedSettings({ link, onBack }: { link: LinkController; onBack: () => 
     <SettingsPanel
       isFloatingVisible={useStoreValue(link, (s) => s.isFloatingVisible)}
       isTrayVisible={useStoreValue(link, (s) => s.isTrayVisible)}
+      hasTrayHost={useStoreValue(link, (s) => s.hasTrayHost)}
       onBack={onBack}
       onFloatingVisibleChange={link.setFloatingVisible}
       onTrayVisibleChange={link.setTrayVisible}

@@ -33,6 +33,9 @@ declare global {
   }
 }
 
+/** Shown wherever the native side is asked for outside the desktop application. */
+export const NO_BRIDGE_MESSAGE = '真实 BLE 连接需要在 Vantrel 桌面应用内运行。';
+
 export function nativeBridge(): NativeBridge | undefined {
   return typeof window === 'undefined' ? undefined : window.__VANTREL_IPC__;
 }

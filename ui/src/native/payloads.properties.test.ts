@@ -7,6 +7,7 @@ import {
   readDeviceInfo,
   readDeviceList,
   readHeartRateSample,
+  readStartAtLogin,
   readText,
 } from './payloads';
 
@@ -24,6 +25,7 @@ const device = fc.record({
   last_seen_ms: finite,
 });
 const battery = fc.record({ device_id: fc.string(), level: finite });
+const loginStart = fc.record({ enabled: fc.boolean(), hidden: fc.boolean() });
 const info = fc.record({
   device_id: fc.string(),
   manufacturer: fc.string(),
@@ -41,6 +43,7 @@ const anyPayload = fc.oneof(
   fc.array(fc.oneof(device, fc.anything())),
   battery,
   info,
+  loginStart,
 );
 
 const isFinite = (value: unknown) => typeof value === 'number' && Number.isFinite(value);
@@ -72,6 +75,9 @@ describe('the native payload readers', () => {
         const facts = readDeviceInfo(payload);
         if (facts) expect(Object.values(facts).every((v) => typeof v === 'string')).toBe(true);
 
+        const login = readStartAtLogin(payload);
+        if (login) expect(Object.values(login).every((v) => typeof v === 'boolean')).toBe(true);
+
         expect([null, true, false]).toContain(readBoolean(payload));
         expect(isTextOrNull(readText(payload))).toBe(true);
       }),
@@ -80,14 +86,16 @@ describe('the native payload readers', () => {
 
   it('read every record of ours back exactly as the native side wrote it', () => {
     const wire = <T>(value: T): unknown => JSON.parse(JSON.stringify(value));
+    const records = [sample, status, fc.array(device), battery, info, loginStart] as const;
     fc.assert(
-      fc.property(sample, status, fc.array(device), battery, info, (s, c, d, b, i) => {
+      fc.property(...records, (s, c, d, b, i, l) => {
         for (const [read, record] of [
           [readHeartRateSample, s],
           [readConnectionStatus, c],
           [readDeviceList, d],
           [readBatteryReading, b],
           [readDeviceInfo, i],
+          [readStartAtLogin, l],
         ] as const) {
           const written = wire(record);
           expect(read(written)).toEqual(written);

@@ -1,5 +1,6 @@
 // The native side is trusted but not blindly: a payload or result of another shape is read as
 // nothing rather than let a missing field break a view later.
+import type { NativeState } from './nativeState';
 import type {
   BatteryReading,
   ConnectionState,
@@ -7,7 +8,7 @@ import type {
   DeviceInfo,
   DeviceSummary,
   HeartRateSample,
-  NativeState,
+  StartAtLogin,
 } from './records';
 
 type Fields = Record<string, unknown>;
@@ -85,6 +86,14 @@ export const readBoolean = (value: unknown): boolean | null =>
 
 export const readText = (value: unknown): string | null =>
   typeof value === 'string' ? value : null;
+
+export function readStartAtLogin(value: unknown): StartAtLogin | null {
+  const fields = asObject(value);
+  if (!fields || typeof fields.enabled !== 'boolean' || typeof fields.hidden !== 'boolean') {
+    return null;
+  }
+  return { enabled: fields.enabled, hidden: fields.hidden };
+}
 
 /** The native state; a link or a sample that is there must be whole, the display flags too. */
 export function readNativeState(value: unknown): NativeState | null {

@@ -42,25 +42,8 @@ export interface DeviceInfo {
   firmware: string;
 }
 
-/** What a page that loads while the application runs starts from ("get_native_state"). */
-export interface NativeState {
-  connection: ConnectionStatus | null;
-  tray_visible: boolean;
-  /** Whether a panel of the desktop shows tray icons at all. */
-  tray_host: boolean;
-  floating_visible: boolean;
-  latest_sample: HeartRateSample | null;
-  /** Why no adapter could be had at start ("ble://error" came before this page listened). */
-  adapter_error: string | null;
+/** Whether a login starts the application, and whether in the background (no main window). */
+export interface StartAtLogin {
+  enabled: boolean;
+  hidden: boolean;
 }
-
-/** Event names, spelled as the native side sends them. */
-export const EVENTS = {
-  heartRate: 'ble://heart-rate',
-  connectionState: 'ble://connection-state',
-  bleError: 'ble://error',
-  trayVisibility: 'tray://visibility',
-  trayHost: 'tray://host',
-  floatingVisibility: 'floating://visibility',
-  floatingSettings: 'floating://settings',
-} as const;

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, vi } from 'vitest';
-import { REDUCED_MOTION_QUERY } from '../theme/motion';
+import { REDUCED_MOTION_QUERY } from '../theme/reducedMotion';
 
 /**
  * Display frames by hand for motion tests: `frameAt(ms)` runs the callback waiting for the next

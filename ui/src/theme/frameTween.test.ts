@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { EASE } from './motion';
+import { EASE } from './easing';
 import { tween } from './frameTween';
 import { reducedMotion, useManualFrames } from '../testing/manualFrames';
 

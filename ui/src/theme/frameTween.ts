@@ -1,5 +1,6 @@
 import { cubicBezier } from 'motion';
-import { motionAllowed, type Bezier } from './motion';
+import type { Bezier } from './easing';
+import { motionAllowed } from './reducedMotion';
 
 // A page painted on the CPU repaints for every step; a short settle reads as smooth at 30 a second.
 const FRAME_MS = 1000 / 30;
@@ -13,7 +14,7 @@ const FRAME_SLACK_MS = 1;
  * about 10 kB for every Web Animation it ever ran, and a day of samples, reconnections and views
  * would cost gigabytes. Returns a function that stops the run where it is.
  */
-export function frames(seconds: number, draw: (elapsed: number) => void): () => void {
+export function drawOnFrames(seconds: number, draw: (elapsed: number) => void): () => void {
   let frame = 0;
   let start: number | undefined;
   let drawnAt = -Infinity;
@@ -38,5 +39,7 @@ export function frames(seconds: number, draw: (elapsed: number) => void): () => 
 export function tween(duration: number, ease: Bezier, step: (progress: number) => void): () => void {
   if (!motionAllowed()) return () => {};
   const eased = cubicBezier(...ease);
-  return frames(duration, (elapsed) => step(elapsed >= duration ? 1 : eased(elapsed / duration)));
+  return drawOnFrames(duration, (elapsed) =>
+    step(elapsed >= duration ? 1 : eased(elapsed / duration)),
+  );
 }

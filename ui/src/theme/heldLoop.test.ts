@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Bezier } from './easing';
 import { heldCycle, heldLoop, swingValues } from './heldLoop';
 import { reducedMotion } from '../testing/manualFrames';
 
@@ -21,15 +22,16 @@ afterEach(() => {
 
 describe('the values of a held swing', () => {
   it('go from rest to the far value along the ease', () => {
-    expect(swingValues((p) => String(p), { ease: LINEAR, steps: 2 })).toEqual(['0', '0.5', '1']);
-    const eased = swingValues((p) => p.toFixed(2), { ease: [0.37, 0, 0.63, 1], steps: 4 }).map(Number);
+    expect(swingValues((p) => String(p), { ease: LINEAR, stepsEachWay: 2 })).toEqual(['0', '0.5', '1']);
+    const sineInOut = { ease: [0.37, 0, 0.63, 1] as Bezier, stepsEachWay: 4 };
+    const eased = swingValues((p) => p.toFixed(2), sineInOut).map(Number);
     expect(eased[2]).toBeCloseTo(0.5, 2);
     expect(eased[1]).toBeLessThan(0.25); // slow out of rest
     expect(eased[3]).toBeGreaterThan(0.75); // slow into the far value
   });
 
   it('make a cycle there and back, each value an equal share and both ends across their turns', () => {
-    expect(heldCycle((p) => String(p), { duration: 0.9, ease: LINEAR, steps: 2 })).toEqual([
+    expect(heldCycle((p) => String(p), { duration: 0.9, ease: LINEAR, stepsEachWay: 2 })).toEqual([
       { value: '0', ms: 600 },
       { value: '0.5', ms: 300 },
       { value: '1', ms: 600 },
@@ -39,7 +41,7 @@ describe('the values of a held swing', () => {
 });
 
 describe('a held loop', () => {
-  const loop = { duration: 0.9, ease: LINEAR, steps: 2 };
+  const loop = { duration: 0.9, ease: LINEAR, stepsEachWay: 2 };
 
   it('shows each value for its time, endlessly, and leaves the element to its style sheet when stopped', () => {
     const element = document.createElement('span');
@@ -53,7 +55,7 @@ describe('a held loop', () => {
       shown.push(seen());
     }
     expect(shown).toEqual(['0', '0.5', '1', '0.5', '0', '0.5']);
-    stop?.();
+    stop();
     expect(seen()).toBe('');
     vi.advanceTimersByTime(5000);
     expect(seen()).toBe('');
@@ -78,9 +80,9 @@ describe('a held loop', () => {
   it.each([
     ['reduced motion is asked for', true, document.createElement('span')],
     ['there is no element', false, null],
-  ])('runs nothing when %s', (_, reduced, element) => {
+  ])('runs nothing when %s, and its stop is safe to call', (_, reduced, element) => {
     reducedMotion(reduced);
-    expect(heldLoop(element, 'opacity', String, loop)).toBeNull();
+    heldLoop(element, 'opacity', String, loop)();
     expect(element?.style.opacity ?? '').toBe('');
     expect(vi.getTimerCount()).toBe(0);
   });

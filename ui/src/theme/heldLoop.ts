@@ -1,21 +1,22 @@
 import { cubicBezier } from 'motion';
-import { motionAllowed, type Bezier } from './motion';
+import type { Bezier } from './easing';
+import { motionAllowed } from './reducedMotion';
 
 export interface HeldLoop {
   /** Seconds from the resting value to the far one (and as long back). */
   duration: number;
   ease: Bezier;
-  /** Distinct values each way after the resting one. */
-  steps: number;
+  /** Moves from the resting value to the far one, each to a value held a while (as many back). */
+  stepsEachWay: number;
 }
 
 /** The values of a swing from rest (progress 0) to the far value (progress 1) along `ease`. */
 export function swingValues(
   valueAt: (progress: number) => string,
-  { ease, steps }: Pick<HeldLoop, 'ease' | 'steps'>,
+  { ease, stepsEachWay }: Pick<HeldLoop, 'ease' | 'stepsEachWay'>,
 ): string[] {
   const eased = cubicBezier(...ease);
-  return Array.from({ length: steps + 1 }, (_, i) => valueAt(eased(i / steps)));
+  return Array.from({ length: stepsEachWay + 1 }, (_, i) => valueAt(eased(i / stepsEachWay)));
 }
 
 /** One value of a whole cycle, there and back, and how long it stays. */
@@ -44,18 +45,18 @@ export function heldCycle(valueAt: (progress: number) => string, loop: HeldLoop)
  * An endless swing between a resting and a far value, drawn as a few held frames instead of one
  * per display frame: a page painted on the CPU repaints for every frame an animation shows, and a
  * small breathing shape needs only a handful of them. A timer sets each value itself, since
- * WebKit's page process keeps memory for every animation object it ever ran (see `frames`), and
- * loops start again with every connection and scan. It waits while the page is hidden. Returns a
- * function that stops it and leaves the element to its style sheet, or null when motion is
- * reduced or there is no element.
+ * WebKit's page process keeps memory for every animation object it ever ran (see `drawOnFrames`),
+ * and loops start again with every connection and scan. It waits while the page is hidden. Returns
+ * a function that stops it and leaves the element to its style sheet (one that does nothing when
+ * motion is reduced or there is no element).
  */
 export function heldLoop(
   element: HTMLElement | SVGElement | null,
   property: string,
   valueAt: (progress: number) => string,
   loop: HeldLoop,
-): (() => void) | null {
-  if (!element || !motionAllowed()) return null;
+): () => void {
+  if (!element || !motionAllowed()) return () => {};
   const cycle = heldCycle(valueAt, loop);
   let index = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;

@@ -1,5 +1,5 @@
-import { describe, expect, it, vi } from 'vitest';
-import { REDUCED_MOTION_QUERY, motionAllowed, play } from './motion';
+import { describe, expect, it } from 'vitest';
+import { startKeyframes } from './motion';
 import { reducedMotion, useManualFrames } from '../testing/manualFrames';
 
 const LINEAR: [number, number, number, number] = [0, 0, 1, 1];
@@ -9,17 +9,19 @@ const { frameAt } = frames;
 
 const boxes = (count: number) => Array.from({ length: count }, () => document.createElement('div'));
 
-describe('play', () => {
+describe('startKeyframes', () => {
   it('shows the first keyframe before any frame, so an entrance never flashes at rest', () => {
     const [box] = boxes(1);
-    play(box, { opacity: [0, 1], transform: ['translateY(10px)', 'translateY(0px)'] }, { duration: 0.3 });
+    startKeyframes(box, { opacity: [0, 1], transform: ['translateY(10px)', 'translateY(0px)'] }, {
+      duration: 0.3,
+    });
     expect(box.style.opacity).toBe('0');
     expect(box.style.transform).toBe('translateY(10px)');
   });
 
   it('holds each element until its own delay, then moves it along the ease', () => {
     const [first, second] = boxes(2);
-    play([first, second], { opacity: [0, 1] }, {
+    startKeyframes([first, second], { opacity: [0, 1] }, {
       duration: 0.2,
       ease: LINEAR,
       delay: (index) => index * 0.1,
@@ -35,7 +37,7 @@ describe('play', () => {
   it('gives every element back to its style sheet at the end and asks for no more frames', () => {
     const [first, second] = boxes(2);
     first.style.color = 'red';
-    play([first, second], { opacity: [0, 1], transform: ['scale(0.98)', 'scale(1)'] }, {
+    startKeyframes([first, second], { opacity: [0, 1], transform: ['scale(0.98)', 'scale(1)'] }, {
       duration: 0.2,
       delay: (index) => index * 0.05,
     });
@@ -51,10 +53,10 @@ describe('play', () => {
 
   it('stopped, it stays where it was', () => {
     const [box] = boxes(1);
-    const stop = play(box, { opacity: [0, 1] }, { duration: 0.2, ease: LINEAR });
+    const stop = startKeyframes(box, { opacity: [0, 1] }, { duration: 0.2, ease: LINEAR });
     frameAt(0);
     frameAt(100);
-    stop?.();
+    stop();
     frameAt(300);
     expect(box.style.opacity).toBe('0.5');
   });
@@ -62,23 +64,10 @@ describe('play', () => {
   it.each([
     ['reduced motion is asked for', true, boxes(1)],
     ['there is no element', false, []],
-  ])('does nothing when %s', (_, reduced, targets) => {
+  ])('does nothing when %s, and its stop is safe to call', (_, reduced, targets) => {
     reducedMotion(reduced);
-    expect(play(targets, { opacity: [0, 1] }, { duration: 0.2 })).toBeNull();
+    startKeyframes(targets, { opacity: [0, 1] }, { duration: 0.2 })();
     expect(targets[0]?.style.opacity ?? '').toBe('');
     expect(frames.isWaiting()).toBe(false);
-  });
-});
-
-describe('the reduced motion setting', () => {
-  it('is one query list for the page, whose answer follows the system', () => {
-    const list = { matches: false };
-    const matchMedia = vi.fn(() => list);
-    vi.stubGlobal('matchMedia', matchMedia);
-    expect(motionAllowed()).toBe(true);
-    list.matches = true;
-    expect(motionAllowed()).toBe(false);
-    expect(matchMedia).toHaveBeenCalledOnce();
-    expect(matchMedia).toHaveBeenCalledWith(REDUCED_MOTION_QUERY);
   });
 });

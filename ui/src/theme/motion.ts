@@ -1,31 +1,11 @@
-// The page's short animations: keyframes stepped on display frames by `frames` (see there for
-// why no Web Animation); every one of them is skipped when the user asked the system for reduced
-// motion.
+// The short motions of page elements: keyframes stepped on display frames by `drawOnFrames` (see
+// there for why no Web Animation), and the two shapes the pages use most, an entrance and a pulse.
+// Every one of them is skipped when the user asked the system for reduced motion.
 import { cubicBezier } from 'motion';
-import { frames } from './frameTween';
+import { EASE, type Bezier } from './easing';
+import { drawOnFrames } from './frameTween';
 import { keyframeTrack } from './keyframeValue';
-
-export type Bezier = [number, number, number, number];
-
-export const EASE = {
-  cubicOut: [0.33, 1, 0.68, 1] as Bezier,
-  quadOut: [0.5, 1, 0.89, 1] as Bezier,
-  sineInOut: [0.37, 0, 0.63, 1] as Bezier,
-  standard: [0.25, 0.1, 0.25, 1] as Bezier,
-};
-
-export const REDUCED_MOTION_QUERY = '(prefers-reduced-motion: reduce)';
-
-// One query list for the page's life, asked on every animation: parsing the query again for each
-// one is a cost every sample would pay.
-let reducedMotion: { list: MediaQueryList | undefined; from: typeof window.matchMedia } | null = null;
-
-export function motionAllowed(): boolean {
-  if (reducedMotion === null || reducedMotion.from !== window.matchMedia) {
-    reducedMotion = { list: window.matchMedia?.(REDUCED_MOTION_QUERY), from: window.matchMedia };
-  }
-  return !reducedMotion.list?.matches;
-}
+import { motionAllowed } from './reducedMotion';
 
 export type Keyframes = Record<string, (string | number)[]>;
 
@@ -44,15 +24,16 @@ const styled = (element: Element): element is HTMLElement | SVGElement =>
  * Animates the elements along the keyframes (spaced evenly), each after its own delay and held
  * at the first keyframe until then, unless motion is reduced. When the animation ends the
  * elements go back to their style sheet look: an end frame left inline would beat the sheet's
- * own pressed and hover transforms. Returns a function that stops it where it is.
+ * own pressed and hover transforms. Returns a function that stops it where it is (one that does
+ * nothing when nothing started).
  */
-export function play(
+export function startKeyframes(
   target: Element | readonly Element[] | null | undefined,
   keyframes: Keyframes,
   timing: Timing,
-): (() => void) | null {
+): () => void {
   const elements = (target ? ([] as Element[]).concat(target) : []).filter(styled);
-  if (elements.length === 0 || !motionAllowed()) return null;
+  if (elements.length === 0 || !motionAllowed()) return () => {};
   const eased = cubicBezier(...(timing.ease ?? EASE.standard));
   const delays = elements.map((_, index) =>
     typeof timing.delay === 'function' ? timing.delay(index) : (timing.delay ?? 0),
@@ -70,7 +51,7 @@ export function play(
   elements.forEach((element) => draw(element, 0));
   // An element still waiting for its delay, or already at rest, is not written again.
   const drawn = elements.map(() => 0);
-  return frames(Math.max(...delays) + timing.duration, (elapsed) =>
+  return drawOnFrames(Math.max(...delays) + timing.duration, (elapsed) =>
     elements.forEach((element, index) => {
       const progress = Math.min(Math.max((elapsed - delays[index]) / timing.duration, 0), 1);
       if (progress === drawn[index]) return;
@@ -92,7 +73,7 @@ export interface Entrance {
 /** Fades elements in from a small offset to their resting place. */
 export function enter(target: Element | readonly Element[] | null | undefined, entrance: Entrance) {
   const scale = entrance.scale ?? 1;
-  return play(
+  return startKeyframes(
     target,
     {
       opacity: [0, 1],
@@ -104,7 +85,8 @@ export function enter(target: Element | readonly Element[] | null | undefined, e
 
 /** A short press-like pulse for a control that just changed its meaning. */
 export function pulse(target: Element | null | undefined) {
-  return play(target, { transform: ['scale(0.98)', 'scale(1.02)', 'scale(1)'] }, { duration: 0.22 });
+  const press = { transform: ['scale(0.98)', 'scale(1.02)', 'scale(1)'] };
+  return startKeyframes(target, press, { duration: 0.22 });
 }
 
 /** Delays for items following each other `gapSeconds` apart, the first at `start`. */

@@ -1,6 +1,6 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
-import { chooseDownloadUrl } from './checkForUpdate';
+import { chooseDownloadUrl } from './downloadLink';
 import { compareVersions } from './compareVersions';
 
 /** Dotted decimal versions; some parts are far longer than a number holds (past 1e308). */

@@ -1,15 +1,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import {
-  CHECK_TIMED_OUT,
-  LARGEST_MANIFEST_BYTES,
-  MALFORMED_MANIFEST,
-  MANIFEST_TOO_LARGE,
-  checkFailureText,
-  checkForUpdate,
-  chooseDownloadUrl,
-  manifestUrl,
-} from './checkForUpdate';
+import { MALFORMED_MANIFEST, checkFailureText, checkForUpdate, manifestUrl } from './checkForUpdate';
+import { CHECK_TIMED_OUT } from './checkTimeLimit';
 import { compareVersions } from './compareVersions';
+import { chooseDownloadUrl } from './downloadLink';
+import { LARGEST_MANIFEST_BYTES, MANIFEST_TOO_LARGE } from './manifestBody';
 import { openDownloadLink } from './openDownloadLink';
 import { installFakeBridge, removeFakeBridge } from '../testing/fakeBridge';
 

@@ -1,6 +1,7 @@
 import { useLayoutEffect, useRef } from 'react';
 import type { ConnectionStatus, DeviceSummary } from '../../native/records';
-import { EASE, enter, play, staggered } from '../../theme/motion';
+import { EASE } from '../../theme/easing';
+import { enter, staggered, startKeyframes } from '../../theme/motion';
 import { deviceCountText } from './deviceCount';
 import { DeviceRow } from './DeviceRow';
 import { ScanControls } from './ScanControls';
@@ -41,7 +42,7 @@ export function DevicePane(props: DevicePaneProps) {
 
   useLayoutEffect(() => {
     if (!hasResults) {
-      play(controlsRef.current, { transform: ['scale(0.985)', 'scale(1)'] }, {
+      startKeyframes(controlsRef.current, { transform: ['scale(0.985)', 'scale(1)'] }, {
         duration: 0.28,
         ease: EASE.cubicOut,
       });
@@ -55,7 +56,7 @@ export function DevicePane(props: DevicePaneProps) {
   useLayoutEffect(() => {
     const card = cardRef.current;
     if (!card || cardHeight.current === null) return;
-    play(card, { height: [`${cardHeight.current}px`, `${card.offsetHeight}px`] }, {
+    startKeyframes(card, { height: [`${cardHeight.current}px`, `${card.offsetHeight}px`] }, {
       duration: 0.26,
       ease: EASE.standard,
     });

@@ -1,8 +1,9 @@
 import { useLayoutEffect, useRef } from 'react';
 import { Bluetooth, LoaderCircle } from 'lucide-react';
 import type { DeviceSummary } from '../../native/records';
-import { EASE, enter, pulse } from '../../theme/motion';
-import { deviceDetail, deviceName } from '../displayTexts';
+import { EASE } from '../../theme/easing';
+import { enter, pulse } from '../../theme/motion';
+import { deviceDetail, deviceName } from '../shared/displayTexts';
 
 interface DeviceRowProps {
   device: DeviceSummary;

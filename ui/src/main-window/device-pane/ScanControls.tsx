@@ -1,10 +1,11 @@
 import { useEffect, useLayoutEffect, useRef, type Ref } from 'react';
 import { Search } from 'lucide-react';
 import { heldLoop, type HeldLoop } from '../../theme/heldLoop';
-import { EASE, play, pulse } from '../../theme/motion';
+import { EASE } from '../../theme/easing';
+import { pulse, startKeyframes } from '../../theme/motion';
 
 // Five values each way are enough for a well that grows by 8 %.
-const SWELL: HeldLoop = { duration: 0.7, ease: EASE.sineInOut, steps: 4 };
+const SWELL: HeldLoop = { duration: 0.7, ease: EASE.sineInOut, stepsEachWay: 4 };
 
 interface ScanControlsProps {
   ref: Ref<HTMLDivElement>;
@@ -21,7 +22,7 @@ export function ScanControls(props: ScanControlsProps) {
   const wellRef = useRef<HTMLSpanElement>(null);
   const buttonRef = useRef<HTMLButtonElement>(null);
   const wasScanning = useRef(isScanning);
-  const stopSwell = useRef<(() => void) | null>(null);
+  const stopSwell = useRef(() => {});
 
   useLayoutEffect(() => {
     const stopped = wasScanning.current && !isScanning;
@@ -32,13 +33,14 @@ export function ScanControls(props: ScanControlsProps) {
     } else if (stopped) {
       // The computed transform is a matrix, so the well settles to the matrix of rest.
       const swollen = getComputedStyle(wellRef.current!).transform;
-      stopSwell.current?.();
+      stopSwell.current();
       if (swollen !== 'none') {
-        play(wellRef.current, { transform: [swollen, 'matrix(1, 0, 0, 1, 0, 0)'] }, { duration: 0.18 });
+        const settle = { transform: [swollen, 'matrix(1, 0, 0, 1, 0, 0)'] };
+        startKeyframes(wellRef.current, settle, { duration: 0.18 });
       }
     }
   }, [isScanning]);
-  useEffect(() => () => stopSwell.current?.(), []);
+  useEffect(() => () => stopSwell.current(), []);
 
   return (
     <div className="scan-controls" ref={ref}>

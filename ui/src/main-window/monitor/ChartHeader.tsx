@@ -1,5 +1,5 @@
 import { useStoreValue } from '../../store/useStoreValue';
-import { relativeTime } from '../displayTexts';
+import { relativeTime } from '../shared/displayTexts';
 import type { MonitorLink } from './monitorLink';
 
 /** Redrawn with every sample, which keeps its relative time fresh. */

@@ -1,4 +1,4 @@
-import { EASE } from '../../theme/motion';
+import { EASE } from '../../theme/easing';
 import { useEntrance } from '../../theme/useEntrance';
 
 interface DisconnectConfirmationProps {

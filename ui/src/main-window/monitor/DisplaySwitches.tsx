@@ -1,5 +1,6 @@
 import { useId } from 'react';
-import { SwitchCheckbox } from '../Switch';
+import { SwitchCheckbox } from '../shared/Switch';
+import { traySwitchState } from '../shared/traySwitch';
 
 interface DisplaySwitchesProps {
   isFloatingVisible: boolean;
@@ -9,24 +10,17 @@ interface DisplaySwitchesProps {
   onTrayVisibleChange: (visible: boolean) => void;
 }
 
-/** Why the tray switch cannot be used where no panel of the desktop shows tray icons. */
-export const NO_TRAY_HOST_REASON = '此桌面没有托盘区，无法显示';
-
-/**
- * Unlike the settings panel, turning the card off here leaves its style window alone. Where the
- * desktop shows no tray icons, the tray switch is off and cannot be used, and says why.
- */
+/** Unlike the settings panel, turning the card off here leaves its style window alone. */
 export function DisplaySwitches(props: DisplaySwitchesProps) {
+  const tray = traySwitchState(props.isTrayVisible, props.hasTrayHost);
   return (
     <section className="display-switches" aria-label="显示选项" data-stage="2">
       <SwitchCard
         title="菜单栏显示"
-        status={
-          !props.hasTrayHost ? NO_TRAY_HOST_REASON : props.isTrayVisible ? '正在显示' : '已隐藏'
-        }
+        status={tray.status}
         label="显示菜单栏心率"
-        checked={props.hasTrayHost && props.isTrayVisible}
-        disabled={!props.hasTrayHost}
+        checked={tray.checked}
+        disabled={tray.disabled}
         onChange={props.onTrayVisibleChange}
       />
       <SwitchCard

@@ -1,7 +1,7 @@
 import { useRef, useState } from 'react';
 import { Power } from 'lucide-react';
 import { useStoreValue } from '../../store/useStoreValue';
-import { linkedDeviceName } from '../displayTexts';
+import { linkedDeviceName } from '../shared/displayTexts';
 import { DisconnectConfirmation } from './DisconnectConfirmation';
 import { HeroValue } from './HeroValue';
 import type { MonitorLink } from './monitorLink';

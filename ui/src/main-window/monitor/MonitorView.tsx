@@ -1,7 +1,8 @@
 import { useLayoutEffect, useRef } from 'react';
 import { TrendChart } from '../../chart/TrendChart';
 import { useStoreValue } from '../../store/useStoreValue';
-import { EASE, enter, staggered } from '../../theme/motion';
+import { EASE } from '../../theme/easing';
+import { enter, staggered } from '../../theme/motion';
 import { ChartHeader } from './ChartHeader';
 import { DisplaySwitches } from './DisplaySwitches';
 import { HeroReadout } from './HeroReadout';

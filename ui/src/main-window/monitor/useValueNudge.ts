@@ -1,5 +1,5 @@
 import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
-import { EASE } from '../../theme/motion';
+import { EASE } from '../../theme/easing';
 import { tween } from '../../theme/frameTween';
 import { nudgeOffset } from './valueNudge';
 

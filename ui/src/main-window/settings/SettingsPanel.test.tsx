@@ -18,6 +18,7 @@ function renderPanel() {
     <SettingsPanel
       isFloatingVisible={false}
       isTrayVisible
+      hasTrayHost
       onBack={vi.fn()}
       onFloatingVisibleChange={vi.fn()}
       onTrayVisibleChange={vi.fn()}

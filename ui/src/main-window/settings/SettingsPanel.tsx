@@ -1,7 +1,8 @@
 import { ArrowLeft } from 'lucide-react';
 import { setFloatingSettingsWindowVisible } from '../../native/commands';
-import { EASE } from '../../theme/motion';
+import { EASE } from '../../theme/easing';
 import { useEntrance } from '../../theme/useEntrance';
+import { traySwitchState } from '../shared/traySwitch';
 import { SettingsRow } from './SettingsRow';
 import { StartAtLoginRows } from './StartAtLoginRows';
 import './settings-panel.css';
@@ -9,6 +10,7 @@ import './settings-panel.css';
 interface SettingsPanelProps {
   isFloatingVisible: boolean;
   isTrayVisible: boolean;
+  hasTrayHost: boolean;
   onBack: () => void;
   onFloatingVisibleChange: (visible: boolean) => void;
   onTrayVisibleChange: (visible: boolean) => void;
@@ -20,6 +22,7 @@ const showStyleSettings = (visible: boolean) =>
 
 export function SettingsPanel(props: SettingsPanelProps) {
   const { isFloatingVisible, isTrayVisible } = props;
+  const tray = traySwitchState(isTrayVisible, props.hasTrayHost);
   const groupRef = useEntrance<HTMLDivElement>({ y: -5, duration: 0.22, ease: EASE.standard });
 
   const toggleFloating = () => {
@@ -46,9 +49,10 @@ export function SettingsPanel(props: SettingsPanelProps) {
         <SettingsRow
           id="settings-tray"
           title="菜单栏心率"
-          status={isTrayVisible ? '正在显示' : '已隐藏'}
+          status={tray.status}
           switchLabel="显示菜单栏心率"
-          checked={isTrayVisible}
+          checked={tray.checked}
+          disabled={tray.disabled}
           onToggle={() => props.onTrayVisibleChange(!isTrayVisible)}
         />
         <SettingsRow

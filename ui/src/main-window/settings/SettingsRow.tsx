@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { SwitchButton } from '../Switch';
+import { SwitchButton } from '../shared/Switch';
 
 interface SettingsRowProps {
   id: string;
@@ -7,6 +7,7 @@ interface SettingsRowProps {
   status: string;
   switchLabel: string;
   checked: boolean;
+  disabled?: boolean;
   onToggle: () => void;
   extra?: ReactNode;
   /** The status line tells of a failure. */
@@ -15,7 +16,8 @@ interface SettingsRowProps {
 
 /** One setting: its title and state on the left, its switch on the right. */
 export function SettingsRow(props: SettingsRowProps) {
-  const { id, title, status, switchLabel, checked, onToggle, extra, failed = false } = props;
+  const { id, title, status, switchLabel, checked, disabled, onToggle, extra } = props;
+  const { failed = false } = props;
   return (
     <div className="settings-row">
       <div className="settings-row-text">
@@ -28,7 +30,13 @@ export function SettingsRow(props: SettingsRowProps) {
         </span>
       </div>
       {extra}
-      <SwitchButton id={id} checked={checked} label={switchLabel} onToggle={onToggle} />
+      <SwitchButton
+        id={id}
+        checked={checked}
+        disabled={disabled}
+        label={switchLabel}
+        onToggle={onToggle}
+      />
     </div>
   );
 }

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { NO_BRIDGE_MESSAGE } from '../../native/commands';
+import { NO_BRIDGE_MESSAGE } from '../../native/bridge';
+import type { StartAtLogin } from '../../native/records';
 import { deferred } from '../../testing/deferred';
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../testing/fakeBridge';
-import type { StartAtLogin } from './startAtLogin';
 import { StartAtLoginStore } from './startAtLoginStore';
 
 let bridge: FakeBridge;

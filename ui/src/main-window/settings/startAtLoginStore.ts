@@ -1,6 +1,7 @@
-import { errorText } from '../../native/commands';
+import { errorText } from '../../native/errorText';
+import type { StartAtLogin } from '../../native/records';
 import { SnapshotStore } from '../../store/snapshotStore';
-import { startAtLogin, type StartAtLogin } from './startAtLogin';
+import { startAtLogin } from './startAtLogin';
 
 export interface StartAtLoginState extends StartAtLogin {
   /** False until the native side has answered once. */

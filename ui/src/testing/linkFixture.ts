@@ -1,6 +1,6 @@
 import { afterEach, vi } from 'vitest';
-import { LinkController } from '../LinkController';
-import { installFakeBridge, removeFakeBridge } from '../../testing/fakeBridge';
+import { LinkController } from '../link/LinkController';
+import { installFakeBridge, removeFakeBridge } from './fakeBridge';
 
 /** A fresh controller following a fresh fake bridge, on fake timers. */
 export function linkWithFakeBridge() {

@@ -1,5 +1,5 @@
 // Texts several main-window views show for the same data.
-import type { DeviceSummary } from '../native/records';
+import type { DeviceSummary } from '../../native/records';
 
 export const UNNAMED_DEVICE = '未命名设备';
 export const NO_DEVICE = '未连接设备';

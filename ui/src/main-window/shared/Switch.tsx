@@ -6,9 +6,16 @@ interface SwitchProps {
   checked: boolean;
   label: string;
   id?: string;
+  disabled?: boolean;
 }
 
-export function SwitchButton({ checked, label, id, onToggle }: SwitchProps & { onToggle: () => void }) {
+export function SwitchButton({
+  checked,
+  label,
+  id,
+  disabled = false,
+  onToggle,
+}: SwitchProps & { onToggle: () => void }) {
   return (
     <button
       type="button"
@@ -16,6 +23,8 @@ export function SwitchButton({ checked, label, id, onToggle }: SwitchProps & { o
       role="switch"
       className="switch"
       data-checked={checked}
+      data-disabled={disabled}
+      disabled={disabled}
       aria-checked={checked}
       aria-label={label}
       onClick={onToggle}
@@ -32,7 +41,6 @@ export function SwitchCheckbox({
   describedBy,
   onChange,
 }: SwitchProps & {
-  disabled?: boolean;
   describedBy?: string;
   onChange: (checked: boolean) => void;
 }) {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { device } from '../testing/devices';
+import { device } from '../../testing/devices';
 import {
   deviceDetail,
   deviceName,

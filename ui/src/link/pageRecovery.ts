@@ -1,0 +1,56 @@
+import { hasNativeBridge } from '../native/bridge';
+import { getDevices, getNativeState } from '../native/commands';
+import { debugLog } from '../native/debugLog';
+import { errorText } from '../native/errorText';
+import type { NativeState } from '../native/nativeState';
+import type { DeviceSummary } from '../native/records';
+import type { UnwrittenSince } from '../store/fieldFreshness';
+import { assumedDevice, type LinkSnapshot, type LinkState } from './linkState';
+import { restoredFields } from './restoredFields';
+
+/** What the recovery needs of the link it recovers. */
+export interface RecoveringLink {
+  /** Asks now; the check tells, when the answer comes, which fields nothing wrote meanwhile. */
+  ask(): UnwrittenSince<keyof LinkState>;
+  /** Takes the restored fields and returns the snapshot that shows them. */
+  restore(fields: Partial<LinkState>): LinkSnapshot;
+  /** Polls a scan the native side runs on to its end, as if this page had started it. */
+  takeOverScan(): void;
+  /** Makes a live link the one a drop reconnects to, and reads its battery and facts. */
+  takeOverLink(device: DeviceSummary): Promise<void>;
+}
+
+/**
+ * Starts a page that loads while the application runs (a reload, a restarted page process) from
+ * what the native side holds now, so that it shows the link, a running scan and the display
+ * switches as they are. Whatever an event or an action changed after the question keeps its newer
+ * value.
+ */
+export async function recoverFromNativeState(link: RecoveringLink): Promise<void> {
+  if (!hasNativeBridge()) return;
+  const unwrittenSince = link.ask();
+  let native: NativeState;
+  let devices: DeviceSummary[];
+  try {
+    native = await getNativeState();
+    devices = await getDevices().catch(() => []);
+  } catch (failure) {
+    debugLog('native state unavailable', { error: errorText(failure) });
+    return;
+  }
+  const restored = restoredFields(native, devices, unwrittenSince);
+  const shown = link.restore(restored);
+  debugLog('link restored', {
+    state: shown.connection.state,
+    deviceId: shown.connection.device_id,
+    isTrayVisible: shown.isTrayVisible,
+    isFloatingVisible: shown.isFloatingVisible,
+  });
+  const status = restored.connection;
+  if (status?.state === 'Scanning') link.takeOverScan();
+  if (status?.state === 'Subscribed' && status.device_id) {
+    const linkedId = status.device_id;
+    const listed = devices.find((device) => device.id === linkedId);
+    await link.takeOverLink(listed ?? assumedDevice(linkedId));
+  }
+}
