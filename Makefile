@@ -10,14 +10,30 @@ WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 600
 TEST_FUZZ_SECONDS ?= 20
 
-.PHONY: setup build run test test-asan test-tsan fuzz demo bench soak clean screenshots package \
-	windows-core
+# Every build folder is made by Ninja. A folder an older checkout made with another generator is
+# made anew, since CMake refuses to switch generators in place.
+export CMAKE_GENERATOR = Ninja
+configure = grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$$' $(1)/CMakeCache.txt || rm -rf $(1); \
+	cmake -S . -B $(1) $(2)
+
+# The test flavours keep line tables only (-g1): enough for every stack a sanitizer, a core dump
+# or gdb prints, and far less for the compiler and linker to write than full debug information.
+# They compile their sources in batches (cmake/unity_build.cmake).
+TEST_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
+	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+# AddressSanitizer's build optimises at -O1, as its authors advise: GCC's undefined-behaviour
+# checks make -O2 take some 1.6 times as long to compile, and -O1 keeps every report.
+ASAN_TEST_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
+	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+
+.PHONY: setup build run test check test-build test-ctest test-pages test-a11y test-windows \
+	test-asan test-tsan test-fuzz fuzz demo bench soak clean screenshots package windows-core
 
 setup:
 	@scripts/setup.sh
 
 build: setup
-	cmake -S . -B $(BUILD) -DVANTREL_AUTOMATION=OFF
+	$(call configure,$(BUILD),-DVANTREL_AUTOMATION=OFF)
 	cmake --build $(BUILD) -j $(JOBS) --target vantrel-desktop
 
 # Starts the application; without a display of its own it runs on a virtual one.
@@ -26,15 +42,36 @@ run: build
 
 # Every test: C++ (unit and integration, through CTest) and the pages (Vitest, then axe and a
 # keyboard-only walk in Chromium); the unit tests again as Windows programs under Wine; then the
-# C++ tests again under the sanitizers, and a short run of every fuzz target.
-test: setup
-	cmake -S . -B $(TEST_BUILD) -DVANTREL_AUTOMATION=ON
+# C++ tests again under the sanitizers, and a short run of every fuzz target. Ends with the wall
+# time of each stage (scripts/run-tests.sh).
+test:
+	@scripts/run-tests.sh
+
+# The daily loop: the unit tests and the pages' tests, each built and run incrementally.
+check: setup
+	$(call configure,$(TEST_BUILD),-DVANTREL_AUTOMATION=ON -DVANTREL_BUILD_BENCH=OFF $(TEST_FLAGS))
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target unit_tests
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+	cd ui && npx tsc --noEmit && npx vitest run
+
+# The stages of `make test`, each on its own.
+test-build: setup
+	$(call configure,$(TEST_BUILD),-DVANTREL_AUTOMATION=ON -DVANTREL_BUILD_BENCH=OFF $(TEST_FLAGS))
 	cmake --build $(TEST_BUILD) -j $(JOBS)
+
+test-ctest:
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd ui && npx tsc --noEmit && npx vitest run && npm run --silent a11y
-	$(MAKE) --no-print-directory windows-core
+
+test-pages:
+	cd ui && npx tsc --noEmit && npx vitest run
+
+test-a11y:
+	cd ui && npm run --silent a11y
+
+test-windows: windows-core
 	windows/run-tests.sh $(WINDOWS_BUILD) -j $(JOBS)
-	$(MAKE) --no-print-directory test-asan test-tsan
+
+test-fuzz:
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 
 # The portable core and its unit tests as Windows programs, built by MinGW-w64 over Windows
@@ -42,7 +79,7 @@ test: setup
 # entries); windows/run-tests.sh runs them under Wine.
 windows-core: setup
 	@windows/add-debian-source-entries.sh
-	cmake -S windows -B $(WINDOWS_BUILD)
+	$(call configure,$(WINDOWS_BUILD))
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # Sanitizer options of every process under test, the executable included: leaks are looked for
@@ -56,24 +93,24 @@ TSAN_OPTIONS_TESTS = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 # Unit, integration and end-to-end tests and the executable with AddressSanitizer and
 # UndefinedBehaviorSanitizer (no benchmarks).
 test-asan: setup
-	cmake -S . -B $(ASAN_BUILD) -DVANTREL_AUTOMATION=ON -DVANTREL_SANITIZER=address \
-		-DVANTREL_BUILD_BENCH=OFF
+	$(call configure,$(ASAN_BUILD),-DVANTREL_AUTOMATION=ON -DVANTREL_SANITIZER=address \
+		-DVANTREL_BUILD_BENCH=OFF $(ASAN_TEST_FLAGS))
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(ASAN_OPTIONS_TESTS) ctest --output-on-failure -j $(JOBS)
 
 # The unit tests of the asynchronous runtime and the link core with ThreadSanitizer (only these
 # are built).
 test-tsan: setup
-	cmake -S . -B $(TSAN_BUILD) -DVANTREL_SANITIZER=thread -DVANTREL_BUILD_APP=OFF \
-		-DVANTREL_BUILD_BENCH=OFF
+	$(call configure,$(TSAN_BUILD),-DVANTREL_SANITIZER=thread -DVANTREL_BUILD_APP=OFF \
+		-DVANTREL_BUILD_BENCH=OFF $(TEST_FLAGS))
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target unit_tests
 	cd $(TSAN_BUILD) && $(TSAN_OPTIONS_TESTS) ctest --output-on-failure -j $(JOBS) -L unit
 
 # libFuzzer targets built by Debian's clang (tests/fuzz), each run for FUZZ_SECONDS from its
 # seed corpus: `make fuzz FUZZ_SECONDS=3600` for a long run.
 fuzz: setup
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DVANTREL_SANITIZER=fuzz \
-		-DVANTREL_BUILD_APP=OFF -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=OFF
+	$(call configure,$(FUZZ_BUILD),-DCMAKE_CXX_COMPILER=clang++ -DVANTREL_SANITIZER=fuzz \
+		-DVANTREL_BUILD_APP=OFF -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=OFF $(TEST_FLAGS))
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
@@ -86,13 +123,13 @@ demo: build
 # Every benchmark, each figure beside its budget; fails when one is missed, after running them all.
 # The build the tests use: the benchmarks that drive the executable need its automation.
 bench: setup
-	cmake -S . -B $(TEST_BUILD) -DVANTREL_AUTOMATION=ON
+	$(call configure,$(TEST_BUILD),-DVANTREL_AUTOMATION=ON -DVANTREL_BUILD_BENCH=ON $(TEST_FLAGS))
 	cmake --build $(TEST_BUILD) -j $(JOBS) --target benchmarks vantrel-desktop
 	@scripts/run-benchmarks.sh $(TEST_BUILD)
 
 # The Debian package, from the build `make run` uses: $(BUILD)/vantrel-desktop_<version>_amd64.deb.
 package: setup
-	cmake -S . -B $(BUILD) -DVANTREL_AUTOMATION=OFF
+	$(call configure,$(BUILD),-DVANTREL_AUTOMATION=OFF)
 	cmake --build $(BUILD) -j $(JOBS) --target vantrel-desktop vantrel-desktop-docs
 	cd $(BUILD) && cpack -G DEB
 
@@ -100,7 +137,7 @@ package: setup
 # threads of every process, minute by minute. SOAK_MINUTES sets its length.
 SOAK_MINUTES ?= 30
 soak: setup
-	cmake -S . -B $(TEST_BUILD) -DVANTREL_AUTOMATION=ON
+	$(call configure,$(TEST_BUILD),-DVANTREL_AUTOMATION=ON -DVANTREL_BUILD_BENCH=ON $(TEST_FLAGS))
 	cmake --build $(TEST_BUILD) -j $(JOBS) --target vantrel-desktop
 	xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
 		/usr/bin/python3 bench/soak/soak.py --app $(TEST_BUILD)/vantrel-desktop \

@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ninja-build
+  # Every build flavour compiles through it: a fresh clone reuses what an earlier one compiled.
+  ccache
   libgtk-3-dev libwayland-dev libwebkit2gtk-4.1-dev libasio-dev libsdbus-c++-dev libsystemd-dev
   nlohmann-json3-dev libbrotli-dev brotli libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-x11 webkit2gtk-driver imagemagick x11-utils xdotool openbox procps
@@ -50,6 +52,9 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends \
     "${missing[@]}"
 fi
+
+# Room for every build flavour's objects (the test build, both sanitizers, fuzz, Windows).
+ccache --max-size=10G >/dev/null
 
 # The page's packages, exactly as locked; done again only when the lock file changed.
 if [ ! -f ui/node_modules/.package-lock.json ] ||

@@ -5,21 +5,16 @@ would move it: pointer events made up inside XWayland never reach a move the com
 
 import os
 import pathlib
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 import dbus
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tray_e2e"))
-from desktop import end  # noqa: E402
-from private_bus import end_private_bus, start_private_bus  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from headless_compositor import HeadlessCompositor  # noqa: E402
 from webdriver import wait_for  # noqa: E402
 
-X11_SOCKETS = pathlib.Path("/tmp/.X11-unix")
 REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
 LEFT_BUTTON = 0x110  # BTN_LEFT of the kernel's input codes
 
@@ -57,34 +52,40 @@ class Pointer:
         self._bus.close()
 
 
-def x_displays():
-    return {entry.name for entry in X11_SOCKETS.glob("X*")} if X11_SOCKETS.exists() else set()
+def xwayland_display(compositor_pid):
+    """The X display a compositor opened for XWayland: the lowest one whose lock file names the
+    compositor, as X servers mark the displays they hold. Other tests' X servers may come and go
+    meanwhile (tests run side by side), so no display is taken for new alone."""
+    held = []
+    for lock in pathlib.Path("/tmp").glob(".X*-lock"):
+        try:
+            holder = int(lock.read_text().split()[0])
+            number = int(lock.name[2:-len("-lock")])
+        except (OSError, IndexError, ValueError):
+            continue  # a lock taken or given up while it was read
+        if holder == compositor_pid:
+            held.append(number)
+    return f":{min(held)}" if held else None
 
 
-class HeadlessMutter:
+class HeadlessMutter(HeadlessCompositor):
     WAYLAND_DISPLAY = "vantrel-wayland-0"
 
     def __init__(self, width=1920, height=1080):
-        self.runtime = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-mutter-"))
-        self.runtime.chmod(0o700)
-        self._bus_pid = None
-        self._mutter = None
+        super().__init__("mutter")
         try:
-            self.bus_address, self._bus_pid = start_private_bus(self.runtime)
-            before = x_displays()
-            self._log = open(self.runtime / "mutter.log", "wb")
+            self._start_bus()
             environment = {key: value for key, value in os.environ.items()
                            if key not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY")}
-            self._mutter = subprocess.Popen(
-                ["mutter", "--headless", "--wayland", "--virtual-monitor",
-                 f"{width}x{height}", "--wayland-display", self.WAYLAND_DISPLAY],
-                env={**environment, **self._own_environment()}, stdout=self._log,
-                stderr=subprocess.STDOUT)
+            self._start(["mutter", "--headless", "--wayland", "--virtual-monitor",
+                         f"{width}x{height}", "--wayland-display", self.WAYLAND_DISPLAY],
+                        env={**environment, **self._own_environment()})
             if not wait_for(lambda: (self.runtime / self.WAYLAND_DISPLAY).exists(), timeout=30):
                 raise RuntimeError("Mutter did not open its Wayland display:\n" + self.log())
-            if not wait_for(lambda: x_displays() - before and self._cookie(), timeout=30):
+            if not wait_for(lambda: xwayland_display(self.process.pid) and self._cookie(),
+                            timeout=30):
                 raise RuntimeError("Mutter did not start XWayland:\n" + self.log())
-            self.x_display = ":" + sorted(x_displays() - before)[0][1:]
+            self.x_display = xwayland_display(self.process.pid)
         except BaseException:
             self.stop()
             raise
@@ -109,16 +110,5 @@ class HeadlessMutter:
         return subprocess.run(list(command), env=self.env(), capture_output=True,
                               text=True).stdout
 
-    def log(self):
-        return (self.runtime / "mutter.log").read_text(errors="replace")
-
     def pointer(self):
         return Pointer(self.bus_address)
-
-    def stop(self):
-        if self._mutter is not None:
-            end(self._mutter)
-            self._log.close()
-        if self._bus_pid is not None:
-            end_private_bus(self._bus_pid)
-        shutil.rmtree(self.runtime, ignore_errors=True)

@@ -10,16 +10,11 @@ Sway refuses to run as root: a test that uses it calls run_as_an_unprivileged_us
 import json
 import os
 import pathlib
-import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tray_e2e"))
-from desktop import end  # noqa: E402
-from private_bus import end_private_bus, start_private_bus  # noqa: E402
+from headless_compositor import HeadlessCompositor  # noqa: E402
 from virtual_pointer import VirtualPointer  # noqa: E402
 from webdriver import wait_for  # noqa: E402
 
@@ -27,28 +22,22 @@ from webdriver import wait_for  # noqa: E402
 OUTSIDE_SESSION = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "GDK_BACKEND", "SWAYSOCK",
                    "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")
 
-class HeadlessSway:
+class HeadlessSway(HeadlessCompositor):
     def __init__(self, xwayland, width=1920, height=1080):
+        super().__init__("sway")
         self.width, self.height = width, height
-        self.runtime = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-sway-"))
-        self.runtime.chmod(0o700)
         self.home = self.runtime / "home"
         self.home.mkdir()
-        self._bus_pid = None
-        self._sway = None
         try:
-            self.bus_address, self._bus_pid = start_private_bus(self.runtime)
+            self._start_bus()
             config = self.runtime / "config"
             config.write_text(f"xwayland {'enable' if xwayland else 'disable'}\n"
                               f"output HEADLESS-1 resolution {width}x{height} position 0 0\n"
                               # Focus moves with clicks only, as the tests' pointer decides.
                               "focus_follows_mouse no\n")
-            self._log = open(self.runtime / "sway.log", "wb")
-            self._sway = subprocess.Popen(
-                ["sway", "--debug", "--config", str(config)],
-                env={**self._own_environment(), "WLR_BACKENDS": "headless",
-                     "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"},
-                stdout=self._log, stderr=subprocess.STDOUT)
+            self._start(["sway", "--debug", "--config", str(config)],
+                        env={**self._own_environment(), "WLR_BACKENDS": "headless",
+                             "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"})
             if not wait_for(lambda: self._sockets("sway-ipc.*.sock") and
                             self._sockets("wayland-*"), timeout=30):
                 raise RuntimeError("sway did not open its display:\n" + self.log())
@@ -123,18 +112,7 @@ class HeadlessSway:
     def pointer(self):
         return VirtualPointer(self.runtime, self.wayland_display, self.width, self.height)
 
-    def log(self):
-        return (self.runtime / "sway.log").read_text(errors="replace")
-
     def crash(self):
         """Sway ends at once, as when it crashes: its clients lose their display."""
-        self._sway.kill()
-        self._sway.wait()
-
-    def stop(self):
-        if self._sway is not None:
-            end(self._sway)
-            self._log.close()
-        if self._bus_pid is not None:
-            end_private_bus(self._bus_pid)
-        shutil.rmtree(self.runtime, ignore_errors=True)
+        self.process.kill()
+        self.process.wait()

@@ -94,4 +94,11 @@ inline constexpr std::uint16_t firmware = 0x32;
 inline constexpr std::uint16_t location = 0x33;
 }  // namespace sensor_handle
 
+// The first sensor `add_sensor(1)` makes, and the link statuses the tests expect most often.
+inline const std::string sensor_id = "00:00:00:00:00:01";
+inline const ConnectionStatus subscribed{connection_state::subscribed, sensor_id,
+                                         "已订阅 Heart Rate Measurement"};
+inline const ConnectionStatus manual{connection_state::disconnected, std::nullopt,
+                                     "用户手动断开"};
+
 }  // namespace vantrel::ble

@@ -10,14 +10,10 @@
 namespace vantrel::ble {
 namespace {
 
-const std::string sensor_id = "00:00:00:00:00:01";
-
 ConnectionStatus connecting(const char* step) {
   return {connection_state::connecting, sensor_id, step};
 }
 
-const ConnectionStatus subscribed{connection_state::subscribed, sensor_id,
-                                  "已订阅 Heart Rate Measurement"};
 
 class ConnectTest : public BleTest {
 protected:

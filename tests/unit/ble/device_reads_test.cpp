@@ -8,8 +8,6 @@
 namespace vantrel::ble {
 namespace {
 
-const std::string sensor_id = "00:00:00:00:00:01";
-
 class DeviceReadsTest : public BleTest {
 protected:
   DeviceReadsTest() {

@@ -9,8 +9,6 @@
 namespace vantrel::ble {
 namespace {
 
-const ConnectionStatus manual{connection_state::disconnected, std::nullopt, "用户手动断开"};
-
 class DisconnectTest : public BleTest {
 protected:
   Result<ConnectionStatus> disconnect() { return run(disconnect_device(services())); }

@@ -12,12 +12,8 @@
 namespace vantrel::ble {
 namespace {
 
-const std::string sensor_id = "00:00:00:00:00:01";
-const ConnectionStatus subscribed{connection_state::subscribed, sensor_id,
-                                  "已订阅 Heart Rate Measurement"};
 const ConnectionStatus scanning{connection_state::scanning, std::nullopt,
                                 "正在扫描 Heart Rate Service"};
-const ConnectionStatus manual{connection_state::disconnected, std::nullopt, "用户手动断开"};
 
 // What a page loading at each moment of a user's session is told the link is doing.
 class LinkStatusTest : public BleTest {

@@ -11,8 +11,6 @@
 namespace vantrel::ble {
 namespace {
 
-const std::string sensor_id = "00:00:00:00:00:01";
-
 ConnectionStatus ended(const char* reason) {
   return {connection_state::disconnected, sensor_id, reason};
 }

@@ -1,0 +1,44 @@
+"""What every headless compositor of the desktop tests shares: a runtime folder and a session bus
+of its own, the compositor's process and its log. stop() ends them and removes what they left,
+whichever step of the start failed."""
+
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tray_e2e"))
+from desktop import end  # noqa: E402
+from private_bus import end_private_bus, start_private_bus  # noqa: E402
+
+
+class HeadlessCompositor:
+    def __init__(self, name):
+        self.runtime = pathlib.Path(tempfile.mkdtemp(prefix=f"vantrel-{name}-"))
+        self.runtime.chmod(0o700)
+        self._log_path = self.runtime / f"{name}.log"
+        self._log = None
+        self._bus_pid = None
+        self.process = None
+
+    def _start_bus(self):
+        self.bus_address, self._bus_pid = start_private_bus(self.runtime)
+
+    def _start(self, command, env):
+        self._log = open(self._log_path, "wb")
+        self.process = subprocess.Popen(command, env=env, stdout=self._log,
+                                        stderr=subprocess.STDOUT)
+
+    def log(self):
+        return self._log_path.read_text(errors="replace")
+
+    def stop(self):
+        if self.process is not None:
+            end(self.process)
+        if self._log is not None:
+            self._log.close()
+        if self._bus_pid is not None:
+            end_private_bus(self._bus_pid)
+        shutil.rmtree(self.runtime, ignore_errors=True)
