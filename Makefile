@@ -13,8 +13,11 @@ TEST_FUZZ_SECONDS ?= 20
 # Every build folder is made by Ninja. A folder an older checkout made with another generator is
 # made anew, since CMake refuses to switch generators in place.
 export CMAKE_GENERATOR = Ninja
+# The nested builds (the Windows libraries and core) keep to the same number of jobs.
+export CMAKE_BUILD_PARALLEL_LEVEL = $(JOBS)
+#   $(call configure,BUILD_FOLDER,CMAKE_OPTIONS[,SOURCE_FOLDER])
 configure = grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$$' $(1)/CMakeCache.txt || rm -rf $(1); \
-	cmake -S . -B $(1) $(2)
+	cmake -S $(or $(3),.) -B $(1) $(2)
 
 # The test flavours keep line tables only (-g1): enough for every stack a sanitizer, a core dump
 # or gdb prints, and far less for the compiler and linker to write than full debug information.
@@ -79,7 +82,7 @@ test-fuzz:
 # entries); windows/run-tests.sh runs them under Wine.
 windows-core: setup
 	@windows/add-debian-source-entries.sh
-	$(call configure,$(WINDOWS_BUILD))
+	$(call configure,$(WINDOWS_BUILD),,windows)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # Sanitizer options of every process under test, the executable included: leaks are looked for
