@@ -5,7 +5,9 @@
 function describeFocus() {
   const element = document.activeElement;
   if (!element || element === document.body) return null;
-  const name = element.getAttribute('aria-label') ?? element.textContent?.trim() ?? '';
+  const labelledBy = element.getAttribute('aria-labelledby');
+  const label = labelledBy && document.getElementById(labelledBy)?.textContent;
+  const name = element.getAttribute('aria-label') ?? label ?? element.textContent?.trim() ?? '';
   return { tag: element.tagName.toLowerCase(), name };
 }
 
@@ -41,14 +43,14 @@ export async function keyboardWalk(page, samples) {
       await page.keyboard.press('Enter');
       await page.locator('.device-row').nth(1).waitFor({ timeout: 5000 });
     });
-    await step(failures, 'select and connect the second device with Space', async () => {
+    await step(failures, 'select the second device with Space and connect it with Enter', async () => {
       const rowName = await page.locator('.device-row').nth(1).locator('.device-name').textContent();
-      await page.locator('.device-row').first().getByRole('button', { name: '连接' }).waitFor();
-      await tabTo(page, '连接');
-      await tabTo(page, '连接');
-      const selected = await page.locator('.device-row.selected .device-name').textContent();
-      if (selected !== rowName) throw new Error(`focus selected "${selected}" instead of "${rowName}"`);
+      await tabTo(page, rowName);
       await page.keyboard.press('Space');
+      const selected = await page.locator('.device-row.selected .device-name').textContent();
+      if (selected !== rowName) throw new Error(`Space selected "${selected}" instead of "${rowName}"`);
+      await tabTo(page, `连接 ${rowName}`);
+      await page.keyboard.press('Enter');
       await page.evaluate(() => window.__fakeBridge.finishConnect());
       await page.waitForSelector('.monitor', { timeout: 5000 });
     });
@@ -87,7 +89,9 @@ function inspectFocus() {
   window.__focusTour.add(element);
   const drawn = element.matches('.switch-input') ? element.closest('.switch') : element;
   const style = getComputedStyle(drawn);
-  const name = element.getAttribute('aria-label') ?? element.textContent?.trim() ?? '';
+  const labelledBy = element.getAttribute('aria-labelledby');
+  const label = labelledBy && document.getElementById(labelledBy)?.textContent;
+  const name = element.getAttribute('aria-label') ?? label ?? element.textContent?.trim() ?? '';
   return {
     visited,
     label: `${element.tagName.toLowerCase()} "${name}"`,
