@@ -28,12 +28,11 @@ export function DeviceRow(props: DeviceRowProps) {
   const nameId = useId();
   const detailId = useId();
 
-  useLayoutEffect(() => {
-    enter(rowRef.current, { y: -5, duration: 0.26, ease: EASE.standard, delay: settleDelay(index) });
-  }, []);
-  useLayoutEffect(() => {
-    if (isBusy) pulse(buttonRef.current);
-  }, [isBusy]);
+  useLayoutEffect(
+    () => enter(rowRef.current, { y: -5, duration: 0.26, ease: EASE.standard, delay: settleDelay(index) }),
+    [],
+  );
+  useLayoutEffect(() => (isBusy ? pulse(buttonRef.current) : undefined), [isBusy]);
 
   const select = () => props.onSelect(device.id);
 

@@ -2,7 +2,7 @@ import { useLayoutEffect, useRef } from 'react';
 import { TrendChart } from '../../chart/TrendChart';
 import { useStoreValue } from '../../store/useStoreValue';
 import { EASE } from '../../theme/easing';
-import { enter, staggered } from '../../theme/motion';
+import { enter, staggered, stopAll } from '../../theme/motion';
 import { ChartHeader } from './ChartHeader';
 import { DisplaySwitches } from './DisplaySwitches';
 import { HeroReadout } from './HeroReadout';
@@ -28,24 +28,26 @@ export function MonitorView({ link }: { link: MonitorLink }) {
     const monitor = ref.current;
     if (!monitor) return;
     const stage = (selector: string) => Array.from(monitor.querySelectorAll(selector));
-    enter(stage('[data-stage="1"]'), {
-      y: 10,
-      scale: 0.992,
-      duration: HERO_SECONDS,
-      ease: EASE.cubicOut,
-    });
-    enter(stage('[data-stage="2"]'), {
-      y: 8,
-      duration: STAGE_TWO_SECONDS,
-      ease: EASE.cubicOut,
-      delay: staggered(STAGE_TWO_GAP, STAGE_TWO_START),
-    });
-    enter(stage('.metric-tile'), {
-      y: 6,
-      duration: 0.26,
-      ease: EASE.cubicOut,
-      delay: staggered(0.04, STAGE_THREE_START),
-    });
+    return stopAll(
+      enter(stage('[data-stage="1"]'), {
+        y: 10,
+        scale: 0.992,
+        duration: HERO_SECONDS,
+        ease: EASE.cubicOut,
+      }),
+      enter(stage('[data-stage="2"]'), {
+        y: 8,
+        duration: STAGE_TWO_SECONDS,
+        ease: EASE.cubicOut,
+        delay: staggered(STAGE_TWO_GAP, STAGE_TWO_START),
+      }),
+      enter(stage('.metric-tile'), {
+        y: 6,
+        duration: 0.26,
+        ease: EASE.cubicOut,
+        delay: staggered(0.04, STAGE_THREE_START),
+      }),
+    );
   }, []);
 
   return (
