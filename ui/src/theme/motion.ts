@@ -64,8 +64,13 @@ export function startKeyframes(
       drawn[index] = progress;
       draw(element, progress);
     });
-  const stopFrames = drawOnFrames(Math.max(...delays) + timing.duration, (elapsed) =>
-    drawAt((index) => Math.min(Math.max((elapsed - delays[index]) / timing.duration, 0), 1)),
+  const seconds = Math.max(...delays) + timing.duration;
+  // The last call ends every element exactly: (delay + duration - delay) / duration may fall
+  // short of 1 in floating point and leave the last frame inline.
+  const stopFrames = drawOnFrames(seconds, (elapsed) =>
+    drawAt((index) =>
+      elapsed >= seconds ? 1 : Math.min(Math.max((elapsed - delays[index]) / timing.duration, 0), 1),
+    ),
   );
   return () => {
     stopFrames();
