@@ -67,7 +67,7 @@ describe('the device pane', () => {
     ['another row is connecting', { state: 'Connecting', device_id: 'AA', message: '建立连接' }],
   ] as const)('while %s, each row is a button the keyboard reaches that selects its device', (_, connection) => {
     const { actions, row } = renderPane(connection);
-    const rowButton = screen.getByRole<HTMLButtonElement>('button', { name: '未命名设备' });
+    const rowButton = screen.getByRole<HTMLButtonElement>('button', { name: /^未命名设备 -60 dBm/ });
     expect(row('未命名设备').contains(rowButton)).toBe(true);
     expect(rowButton.disabled).toBe(false);
     act(() => rowButton.focus());
@@ -76,7 +76,7 @@ describe('the device pane', () => {
     fireEvent.click(rowButton);
     expect(actions.onSelectDevice).toHaveBeenCalledWith('BB');
     expect(actions.onConnect).not.toHaveBeenCalled();
-    expect(screen.getByRole('button', { name: 'Polar H10' }).getAttribute('aria-pressed')).toBe('true');
+    expect(screen.getByRole('button', { name: /^Polar H10 / }).getAttribute('aria-pressed')).toBe('true');
     expect(rowButton.getAttribute('aria-pressed')).toBe('false');
   });
 

@@ -51,8 +51,8 @@ export function DeviceRow(props: DeviceRowProps) {
           type="button"
           className="device-select"
           aria-pressed={isSelected}
-          aria-labelledby={nameId}
-          aria-describedby={detailId}
+          // The name first, then the detail, as the row shows them.
+          aria-labelledby={`${nameId} ${detailId}`}
         >
           <span className="device-tile" aria-hidden="true">
             <Bluetooth />
