@@ -40,5 +40,8 @@ export default defineConfig({
     // Through Vite like the page's own modules, so that they share its one Preact and the icon
     // set's components take the aliases too.
     server: { deps: { inline: ['lucide-react', '@testing-library/preact'] } },
+    // Style sheets are left out of the tests, but for the switch's: whether its checkbox stays
+    // invisible is a matter of its rules alone.
+    css: { include: [/\/switch\.css$/] },
   },
 });

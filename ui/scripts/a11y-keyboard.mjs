@@ -5,16 +5,19 @@
 function describeFocus() {
   const element = document.activeElement;
   if (!element || element === document.body) return null;
-  const name = element.getAttribute('aria-label') ?? element.textContent?.trim() ?? '';
+  const labelledBy = element.getAttribute('aria-labelledby')?.split(' ');
+  const label = labelledBy?.map((id) => document.getElementById(id)?.textContent ?? '').join(' ');
+  const name = element.getAttribute('aria-label') ?? label ?? element.textContent?.trim() ?? '';
   return { tag: element.tagName.toLowerCase(), name };
 }
 
-/** Tabs until the focus is on the control of that name; fails after a full round. */
+/** Tabs until the focus is on the control of that name (or one it matches); fails after a full round. */
 async function tabTo(page, name, limit = 40) {
+  const matches = (focused) => (typeof name === 'string' ? focused === name : name.test(focused));
   for (let step = 0; step < limit; step += 1) {
     await page.keyboard.press('Tab');
     const focus = await page.evaluate(describeFocus);
-    if (focus?.name === name) return;
+    if (focus && matches(focus.name)) return;
   }
   throw new Error(`Tab never reached "${name}"`);
 }
@@ -41,14 +44,15 @@ export async function keyboardWalk(page, samples) {
       await page.keyboard.press('Enter');
       await page.locator('.device-row').nth(1).waitFor({ timeout: 5000 });
     });
-    await step(failures, 'select and connect the second device with Space', async () => {
+    await step(failures, 'select the second device with Space and connect it with Enter', async () => {
       const rowName = await page.locator('.device-row').nth(1).locator('.device-name').textContent();
-      await page.locator('.device-row').first().getByRole('button', { name: '连接' }).waitFor();
-      await tabTo(page, '连接');
-      await tabTo(page, '连接');
-      const selected = await page.locator('.device-row.selected .device-name').textContent();
-      if (selected !== rowName) throw new Error(`focus selected "${selected}" instead of "${rowName}"`);
+      const escaped = rowName.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+      await tabTo(page, new RegExp(`^${escaped} `));
       await page.keyboard.press('Space');
+      const selected = await page.locator('.device-row.selected .device-name').textContent();
+      if (selected !== rowName) throw new Error(`Space selected "${selected}" instead of "${rowName}"`);
+      await tabTo(page, `连接 ${rowName}`);
+      await page.keyboard.press('Enter');
       await page.evaluate(() => window.__fakeBridge.finishConnect());
       await page.waitForSelector('.monitor', { timeout: 5000 });
     });
@@ -87,7 +91,9 @@ function inspectFocus() {
   window.__focusTour.add(element);
   const drawn = element.matches('.switch-input') ? element.closest('.switch') : element;
   const style = getComputedStyle(drawn);
-  const name = element.getAttribute('aria-label') ?? element.textContent?.trim() ?? '';
+  const labelledBy = element.getAttribute('aria-labelledby')?.split(' ');
+  const label = labelledBy?.map((id) => document.getElementById(id)?.textContent ?? '').join(' ');
+  const name = element.getAttribute('aria-label') ?? label ?? element.textContent?.trim() ?? '';
   return {
     visited,
     label: `${element.tagName.toLowerCase()} "${name}"`,

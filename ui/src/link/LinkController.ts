@@ -8,6 +8,8 @@ import { followLinkEvents } from './linkEvents';
 import {
   NO_ERROR,
   RECONNECT_ATTEMPTS,
+  RECONNECT_GAVE_UP,
+  RECONNECT_NOT_FOUND,
   RECONNECT_PAUSE_MS,
   SCAN_POLLS,
   SCAN_POLL_INTERVAL_MS,
@@ -21,11 +23,9 @@ import {
   type LinkState,
 } from './linkState';
 import { recoverFromNativeState } from './pageRecovery';
+import { loadReconnection, saveReconnection, type ReconnectionOutcome } from './reconnectionRecord';
 import { refindDevice } from './refindDevice';
 import { sleep } from './sleep';
-
-export const RECONNECT_NOT_FOUND = 'Reconnect device not found';
-export const RECONNECT_GAVE_UP = 'Auto reconnect failed, waiting for manual action';
 
 /**
  * The main window's model of the heart-rate link. Actions never fail towards their caller: every
@@ -59,9 +59,12 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   };
 
   /** Starts a page that loads while the application runs from what the native side holds now. */
-  startFromNativeState = () =>
-    recoverFromNativeState({
+  startFromNativeState = () => {
+    // A run started or ended meanwhile (an event, the user) is newer than any kept one.
+    const generation = this.reconnectGeneration;
+    return recoverFromNativeState({
       ask: () => this.freshness.ask(),
+      shown: this.getSnapshot,
       restore: (fields) => {
         this.patch(fields);
         return this.getSnapshot();
@@ -69,15 +72,22 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
       takeOverScan: () => void this.pollScan(++this.scanGeneration),
       takeOverLink: async (device) => {
         this.reconnectTarget = device;
+        saveReconnection(null);
         await this.loadDeviceExtras(device.id);
       },
+      resumeReconnection: ({ deviceId, target, nextAttempt }) => {
+        if (generation !== this.reconnectGeneration) return;
+        this.reconnectTarget = target ?? this.reconnectTarget;
+        void this.reconnect(deviceId, nextAttempt);
+      },
     });
+  };
 
   setSelectedId = (deviceId: string) => this.patch({ selectedId: deviceId });
 
   startScan = async () => {
     const generation = ++this.scanGeneration;
-    this.reconnectGeneration++;
+    this.endReconnection();
     this.patch({
       connection: connectionStatus('Scanning', '正在扫描 Heart Rate Service'),
       lastError: NO_ERROR,
@@ -95,7 +105,7 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
 
   stopScan = async () => {
     this.scanGeneration++;
-    this.reconnectGeneration++;
+    this.endReconnection();
     try {
       await commands.stopScan();
       this.patch({ connection: connectionStatus('Idle', '扫描已停止') });
@@ -107,6 +117,8 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   connectDevice = async (device: DeviceSummary) => {
     this.scanGeneration++;
     this.reconnectGeneration++;
+    // A new link attempt: the native side no longer tells of the drop either.
+    saveReconnection(null);
     this.manualDisconnect = false;
     this.reconnectTarget = device;
     this.patch({
@@ -133,6 +145,7 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   disconnectDevice = async () => {
     this.manualDisconnect = true;
     this.reconnectGeneration++;
+    saveReconnection(null);
     try {
       await commands.disconnectDevice();
     } catch (failure) {
@@ -191,10 +204,28 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   private onBleError = (message: string) =>
     this.patch({ lastError: message, connection: connectionStatus('Failed', message) });
 
-  private async reconnect(lostDeviceId: string) {
+  /**
+   * Stops an automatic reconnection for an action of the user's. The run stays noted as ended:
+   * the native side goes on telling of the drop until the next link attempt, and a reloaded page
+   * must not take that for a drop it missed.
+   */
+  private endReconnection() {
+    this.reconnectGeneration++;
+    const kept = loadReconnection();
+    if (kept && kept.outcome !== 'ended') saveReconnection({ ...kept, outcome: 'ended' });
+  }
+
+  private async reconnect(lostDeviceId: string, firstAttempt = 1) {
     const generation = ++this.reconnectGeneration;
-    for (let attempt = 1; attempt <= RECONNECT_ATTEMPTS; attempt++) {
+    // Kept as the run advances, so that a reloaded page goes on from here; an overtaken run
+    // leaves the record to whatever overtook it.
+    const keep = (nextAttempt: number, outcome: ReconnectionOutcome = 'running') => {
+      if (generation !== this.reconnectGeneration) return;
+      saveReconnection({ deviceId: lostDeviceId, target: this.reconnectTarget, nextAttempt, outcome });
+    };
+    for (let attempt = firstAttempt; attempt <= RECONNECT_ATTEMPTS; attempt++) {
       if (generation !== this.reconnectGeneration || this.manualDisconnect) return;
+      keep(attempt);
       this.patch({
         connection: connectionStatus(
           'Connecting',
@@ -207,10 +238,12 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
         return;
       } catch (failure) {
         this.patch({ lastError: errorText(failure) });
+        keep(attempt + 1);
         await sleep(RECONNECT_PAUSE_MS);
       }
     }
     if (generation === this.reconnectGeneration) {
+      keep(RECONNECT_ATTEMPTS + 1, 'gaveUp');
       // Local only: no event, so it cannot start another reconnection.
       this.patch({
         connection: connectionStatus('Disconnected', RECONNECT_GAVE_UP, lostDeviceId),
@@ -238,6 +271,7 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
       status = await commands.connectDevice(triedId);
     }
     this.reconnectTarget = target ?? this.reconnectTarget ?? assumedDevice(triedId);
+    saveReconnection(null);
     const connectedId = status.device_id || triedId;
     this.patch({
       connection: status,

@@ -17,6 +17,8 @@ export const RECONNECT_ATTEMPTS = 12;
 export const RECONNECT_PAUSE_MS = 2500;
 export const REFIND_CHECKS = 4;
 export const REFIND_INTERVAL_MS = 1000;
+export const RECONNECT_NOT_FOUND = 'Reconnect device not found';
+export const RECONNECT_GAVE_UP = 'Auto reconnect failed, waiting for manual action';
 
 /** What the controller keeps; every change redraws the views that read it. */
 export interface LinkState {

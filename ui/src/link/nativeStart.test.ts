@@ -164,6 +164,25 @@ describe('a main page that loads while the application runs', () => {
     expect(state()).toMatchObject(kept);
   });
 
+  it.each([
+    ['no link', nativeState()],
+    ['the link it had before', nativeState({ connection: SUBSCRIBED })],
+  ])('selects the device of a link that came up after the question, when the answer tells of %s', async (_, answered) => {
+    const answer = deferred<unknown>();
+    const { bridge, link, state } = reloadedLink(nativeState());
+    bridge.answer('get_native_state', () => answer.promise);
+    const starting = link.startFromNativeState();
+    bridge.send(EVENTS.connectionState, { ...SUBSCRIBED, device_id: 'BB' });
+    answer.resolve(answered);
+    await starting;
+    expect(state()).toMatchObject({ isLive: true, selectedId: 'BB' });
+    expect(state().selectedDevice?.name).toBe('Arm Band');
+    expect(state().devices.map((d) => [d.id, d.is_connected])).toEqual([
+      ['AA', false],
+      ['BB', true],
+    ]);
+  });
+
   it('lets a scan the user started meanwhile win over the answer', async () => {
     const answer = deferred<unknown>();
     const { bridge, link, state } = reloadedLink(nativeState());

@@ -3,28 +3,36 @@ import { getDevices, getNativeState } from '../native/commands';
 import { debugLog } from '../native/debugLog';
 import { errorText } from '../native/errorText';
 import type { NativeState } from '../native/nativeState';
-import type { DeviceSummary } from '../native/records';
+import type { ConnectionStatus, DeviceSummary } from '../native/records';
 import type { UnwrittenSince } from '../store/fieldFreshness';
 import { assumedDevice, type LinkSnapshot, type LinkState } from './linkState';
+import { loadReconnection, type ReconnectionRecord } from './reconnectionRecord';
 import { restoredFields } from './restoredFields';
+
+/** Where an automatic reconnection starts again: its device, its target and its next attempt. */
+export type ReconnectionStart = Pick<ReconnectionRecord, 'deviceId' | 'target' | 'nextAttempt'>;
 
 /** What the recovery needs of the link it recovers. */
 export interface RecoveringLink {
   /** Asks now; the check tells, when the answer comes, which fields nothing wrote meanwhile. */
   ask(): UnwrittenSince<keyof LinkState>;
+  /** What the page shows now. */
+  shown(): LinkSnapshot;
   /** Takes the restored fields and returns the snapshot that shows them. */
   restore(fields: Partial<LinkState>): LinkSnapshot;
   /** Polls a scan the native side runs on to its end, as if this page had started it. */
   takeOverScan(): void;
   /** Makes a live link the one a drop reconnects to, and reads its battery and facts. */
   takeOverLink(device: DeviceSummary): Promise<void>;
+  /** Goes on with an automatic reconnection, unless one was started or ended meanwhile. */
+  resumeReconnection(start: ReconnectionStart): void;
 }
 
 /**
  * Starts a page that loads while the application runs (a reload, a restarted page process) from
  * what the native side holds now, so that it shows the link, a running scan and the display
- * switches as they are. Whatever an event or an action changed after the question keeps its newer
- * value.
+ * switches as they are, and goes on with an automatic reconnection where it stood. Whatever an
+ * event or an action changed after the question keeps its newer value.
  */
 export async function recoverFromNativeState(link: RecoveringLink): Promise<void> {
   if (!hasNativeBridge()) return;
@@ -38,7 +46,11 @@ export async function recoverFromNativeState(link: RecoveringLink): Promise<void
     debugLog('native state unavailable', { error: errorText(failure) });
     return;
   }
-  const restored = restoredFields(native, devices, unwrittenSince);
+  const reconnection = loadReconnection();
+  const restored = restoredFields(native, devices, unwrittenSince, {
+    connection: link.shown().connection,
+    reconnection,
+  });
   const shown = link.restore(restored);
   debugLog('link restored', {
     state: shown.connection.state,
@@ -47,10 +59,31 @@ export async function recoverFromNativeState(link: RecoveringLink): Promise<void
     isFloatingVisible: shown.isFloatingVisible,
   });
   const status = restored.connection;
-  if (status?.state === 'Scanning') link.takeOverScan();
   if (status?.state === 'Subscribed' && status.device_id) {
     const linkedId = status.device_id;
     const listed = devices.find((device) => device.id === linkedId);
     await link.takeOverLink(listed ?? assumedDevice(linkedId));
+  } else if (reconnection?.outcome === 'running' && !shown.isLive) {
+    // Its last attempt may still be under way natively, but a failed attempt tells no one.
+    link.resumeReconnection(reconnection);
+  } else if (status?.state === 'Scanning') {
+    link.takeOverScan();
+  } else if (isMissedDrop(status, reconnection)) {
+    link.resumeReconnection({ deviceId: status.device_id, target: null, nextAttempt: 1 });
   }
+}
+
+/**
+ * A drop the native side tells of that this page never handled: it came while the page loaded.
+ * One the page handled is noted with its device (running, given up or ended by the user).
+ */
+function isMissedDrop(
+  status: ConnectionStatus | undefined,
+  reconnection: ReconnectionRecord | null,
+): status is ConnectionStatus & { device_id: string } {
+  return (
+    status?.state === 'Disconnected' &&
+    !!status.device_id &&
+    reconnection?.deviceId !== status.device_id
+  );
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { EVENTS } from '../native/eventNames';
-import { RECONNECT_GAVE_UP, RECONNECT_NOT_FOUND } from './LinkController';
+import { RECONNECT_GAVE_UP, RECONNECT_NOT_FOUND } from './linkState';
 import { device, disconnected, subscribed } from '../testing/devices';
 import { linkWithFakeBridge, settle } from '../testing/linkFixture';
 

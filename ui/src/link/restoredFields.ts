@@ -1,7 +1,16 @@
 import type { NativeState } from '../native/nativeState';
-import type { DeviceSummary } from '../native/records';
+import type { ConnectionStatus, DeviceSummary } from '../native/records';
 import type { UnwrittenSince } from '../store/fieldFreshness';
-import { connectionStatus, markConnected, type LinkState } from './linkState';
+import { RECONNECT_GAVE_UP, connectionStatus, markConnected, type LinkState } from './linkState';
+import type { ReconnectionRecord } from './reconnectionRecord';
+
+/** What the page itself holds when the answer comes. */
+export interface PageSide {
+  /** The connection shown now: an event may have brought a newer one than the answer's. */
+  connection: ConnectionStatus;
+  /** The automatic reconnection the page kept, if any. */
+  reconnection: ReconnectionRecord | null;
+}
 
 /**
  * What a page takes over from the native state and the native device list. A field that an
@@ -13,6 +22,7 @@ export function restoredFields(
   native: NativeState,
   devices: DeviceSummary[],
   unwrittenSince: UnwrittenSince<keyof LinkState>,
+  page: PageSide,
 ): Partial<LinkState> {
   const restored: Partial<LinkState> = {};
   const { connection, adapter_error: adapterError } = native;
@@ -20,8 +30,12 @@ export function restoredFields(
     restored.lastError = adapterError;
     restored.connection = connectionStatus('Failed', adapterError);
   }
-  const status = unwrittenSince('connection') ? connection : null;
-  const linkedId = status?.state === 'Subscribed' ? status.device_id : null;
+  const status = unwrittenSince('connection')
+    ? withGivenUpRun(connection, page.reconnection)
+    : null;
+  // The list and the selection follow the link the page will show, whichever told of it last.
+  const shown = status ?? page.connection;
+  const linkedId = shown.state === 'Subscribed' ? shown.device_id : null;
   if (unwrittenSince('isTrayVisible')) restored.isTrayVisible = native.tray_visible;
   if (unwrittenSince('hasTrayHost')) restored.hasTrayHost = native.tray_host;
   if (unwrittenSince('isFloatingVisible')) restored.isFloatingVisible = native.floating_visible;
@@ -31,7 +45,19 @@ export function restoredFields(
   }
   if (unwrittenSince('devices', 'selectedId')) {
     restored.devices = linkedId ? markConnected(devices, linkedId) : devices;
-    restored.selectedId = status?.device_id ?? devices[0]?.id ?? null;
+    restored.selectedId = shown.device_id ?? devices[0]?.id ?? null;
   }
   return restored;
+}
+
+/**
+ * A reconnection that gave up said so on the page alone: the native side still tells of the
+ * drop (or of whatever its last attempt left), unless a link has come up since.
+ */
+function withGivenUpRun(
+  status: ConnectionStatus | null,
+  reconnection: ReconnectionRecord | null,
+): ConnectionStatus | null {
+  if (reconnection?.outcome !== 'gaveUp' || status?.state === 'Subscribed') return status;
+  return connectionStatus('Disconnected', RECONNECT_GAVE_UP, reconnection.deviceId);
 }

@@ -83,8 +83,8 @@ describe('the device pane says what went wrong', () => {
     ['a connect failure, once its row shows "连接" again', nothing, async () => {
       failingConnect();
       fireEvent.click(screen.getByRole('button', { name: '查找附近的蓝牙设备' }));
-      fireEvent.click(await screen.findByRole('button', { name: '连接' }));
-      await waitFor(() => expect(screen.getByRole('button', { name: '连接' })).toBeTruthy());
+      fireEvent.click(await screen.findByRole('button', { name: '连接 Chest Strap' }));
+      await waitFor(() => expect(screen.getByRole('button', { name: '连接 Chest Strap' })).toBeTruthy());
     }, '连接失败: timed out after 10 s'],
   ])('after %s', async (_, before, happen, text) => {
     await before();

@@ -29,7 +29,7 @@ export function Workspace({ link, view, onCloseSettings }: WorkspaceProps) {
   const isLive = useStoreValue(link, (s) => s.isLive);
   const ref = useRef<HTMLElement>(null);
   useLayoutEffect(() => {
-    enter(Array.from(ref.current?.children ?? []), {
+    return enter(Array.from(ref.current?.children ?? []), {
       y: 10,
       scale: 0.992,
       duration: 0.36,

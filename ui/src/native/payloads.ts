@@ -43,7 +43,7 @@ export function readConnectionStatus(value: unknown): ConnectionStatus | null {
 }
 
 // An entry without its sighting time is not made to look seen just now: it is left out.
-function readDeviceSummary(value: unknown): DeviceSummary | null {
+export function readDeviceSummary(value: unknown): DeviceSummary | null {
   const fields = asObject(value);
   if (!fields || typeof fields.id !== 'string' || !isNumber(fields.last_seen_ms)) return null;
   return {

@@ -13,6 +13,7 @@ export function linkWithFakeBridge() {
 
 afterEach(() => {
   vi.useRealTimers();
+  sessionStorage.clear();
   removeFakeBridge();
 });
 

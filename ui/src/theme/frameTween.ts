@@ -12,24 +12,44 @@ const FRAME_SLACK_MS = 1;
  * 30 times a second, the last call at exactly `seconds`. Every short motion of the pages runs on
  * this, setting the style itself instead of creating a Web Animation: WebKit's page process keeps
  * about 10 kB for every Web Animation it ever ran, and a day of samples, reconnections and views
- * would cost gigabytes. Returns a function that stops the run where it is.
+ * would cost gigabytes. A hidden page is served no frames, so a run waiting for one would keep
+ * itself and its elements until the page shows again (a minimised window with a flapping link
+ * piles them up): on a hidden page the run draws its end at once. Returns a function that stops
+ * the run where it is.
  */
 export function drawOnFrames(seconds: number, draw: (elapsed: number) => void): () => void {
+  if (document.hidden) {
+    draw(seconds);
+    return () => {};
+  }
   let frame = 0;
   let start: number | undefined;
   let drawnAt = -Infinity;
+  const stop = () => {
+    cancelAnimationFrame(frame);
+    document.removeEventListener('visibilitychange', endWhenHidden);
+  };
+  const endWhenHidden = () => {
+    if (!document.hidden) return;
+    stop();
+    draw(seconds);
+  };
   const tick = (now: number) => {
     start ??= now;
     const elapsed = (now - start) / 1000;
-    if (elapsed >= seconds) return draw(seconds);
+    if (elapsed >= seconds) {
+      stop();
+      return draw(seconds);
+    }
     if (now - drawnAt >= FRAME_MS - FRAME_SLACK_MS) {
       drawnAt = now;
       draw(elapsed);
     }
     frame = requestAnimationFrame(tick);
   };
+  document.addEventListener('visibilitychange', endWhenHidden);
   frame = requestAnimationFrame(tick);
-  return () => cancelAnimationFrame(frame);
+  return stop;
 }
 
 /**

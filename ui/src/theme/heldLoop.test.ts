@@ -77,6 +77,36 @@ describe('a held loop', () => {
     expect(element.style.opacity).not.toBe(held);
   });
 
+  it('stops at once when reduced motion is switched on while it runs, and goes on when it is off again', () => {
+    const element = document.createElement('span');
+    heldLoop(element, 'opacity', (p) => String(p), loop);
+    vi.advanceTimersByTime(600);
+    expect(element.style.opacity).toBe('0.5');
+    reducedMotion(true);
+    expect(element.style.opacity).toBe('');
+    expect(vi.getTimerCount()).toBe(0);
+    vi.advanceTimersByTime(5000);
+    expect(element.style.opacity).toBe('');
+    reducedMotion(false);
+    expect(element.style.opacity).toBe('0');
+    vi.advanceTimersByTime(600);
+    expect(element.style.opacity).toBe('0.5');
+  });
+
+  it('started while reduced motion is asked for, waits until it is switched off', () => {
+    reducedMotion(true);
+    const element = document.createElement('span');
+    const stop = heldLoop(element, 'opacity', (p) => String(p), loop);
+    expect(vi.getTimerCount()).toBe(0);
+    reducedMotion(false);
+    expect(element.style.opacity).toBe('0');
+    stop();
+    reducedMotion(true);
+    reducedMotion(false);
+    expect(element.style.opacity).toBe('');
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
   it.each([
     ['reduced motion is asked for', true, document.createElement('span')],
     ['there is no element', false, null],

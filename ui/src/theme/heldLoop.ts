@@ -1,6 +1,6 @@
 import { cubicBezier } from 'motion';
 import type { Bezier } from './easing';
-import { motionAllowed } from './reducedMotion';
+import { followReducedMotion, motionAllowed } from './reducedMotion';
 
 export interface HeldLoop {
   /** Seconds from the resting value to the far one (and as long back). */
@@ -46,9 +46,10 @@ export function heldCycle(valueAt: (progress: number) => string, loop: HeldLoop)
  * per display frame: a page painted on the CPU repaints for every frame an animation shows, and a
  * small breathing shape needs only a handful of them. A timer sets each value itself, since
  * WebKit's page process keeps memory for every animation object it ever ran (see `drawOnFrames`),
- * and loops start again with every connection and scan. It waits while the page is hidden. Returns
- * a function that stops it and leaves the element to its style sheet (one that does nothing when
- * motion is reduced or there is no element).
+ * and loops start again with every connection and scan. It waits while the page is hidden, and
+ * while the user asks for reduced motion it rests on the style sheet's look, from the moment it
+ * is asked for until it is switched off again. Returns a function that stops it and leaves the
+ * element to its style sheet (one that does nothing when there is no element).
  */
 export function heldLoop(
   element: HTMLElement | SVGElement | null,
@@ -56,26 +57,34 @@ export function heldLoop(
   valueAt: (progress: number) => string,
   loop: HeldLoop,
 ): () => void {
-  if (!element || !motionAllowed()) return () => {};
+  if (!element) return () => {};
   const cycle = heldCycle(valueAt, loop);
   let index = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;
   const show = () => {
     timer = undefined;
-    if (document.hidden) return;
+    if (document.hidden || !motionAllowed()) return;
     const { value, ms } = cycle[index];
     element.style.setProperty(property, value);
     index = (index + 1) % cycle.length;
     timer = setTimeout(show, ms);
   };
-  const resume = () => {
-    if (!document.hidden && timer === undefined) show();
+  const rest = () => {
+    clearTimeout(timer);
+    timer = undefined;
+    index = 0;
+    element.style.removeProperty(property);
   };
-  document.addEventListener('visibilitychange', resume);
+  const follow = () => {
+    if (!motionAllowed()) rest();
+    else if (!document.hidden && timer === undefined) show();
+  };
+  document.addEventListener('visibilitychange', follow);
+  const stopFollowingMotion = followReducedMotion(follow);
   show();
   return () => {
-    clearTimeout(timer);
-    document.removeEventListener('visibilitychange', resume);
-    element.style.removeProperty(property);
+    rest();
+    document.removeEventListener('visibilitychange', follow);
+    stopFollowingMotion();
   };
 }

@@ -1,11 +1,17 @@
-import { describe, expect, it } from 'vitest';
-import { startKeyframes } from './motion';
+import { afterEach, describe, expect, it } from 'vitest';
+import { pulse, startKeyframes } from './motion';
 import { reducedMotion, useManualFrames } from '../testing/manualFrames';
 
 const LINEAR: [number, number, number, number] = [0, 0, 1, 1];
 
 const frames = useManualFrames();
 const { frameAt } = frames;
+
+function pageHidden(hidden: boolean) {
+  Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+  document.dispatchEvent(new Event('visibilitychange'));
+}
+afterEach(() => void delete (document as { hidden?: boolean }).hidden);
 
 const boxes = (count: number) => Array.from({ length: count }, () => document.createElement('div'));
 
@@ -51,14 +57,40 @@ describe('startKeyframes', () => {
     expect(frames.isWaiting()).toBe(false);
   });
 
-  it('stopped, it stays where it was', () => {
+  it('is not smoothed by a transition of the style sheet while it runs, which it gets back at the end', () => {
+    const button = document.createElement('button');
+    pulse(button);
+    expect(button.style.transition).toBe('none');
+    frameAt(0);
+    frameAt(100);
+    expect(button.style.transition).toBe('none');
+    frameAt(300);
+    expect(button.style.transition).toBe('');
+    expect(button.style.transform).toBe('');
+  });
+
+  it('stopped, it gives its elements back to their style sheet at once and asks for no more frames', () => {
     const [box] = boxes(1);
     const stop = startKeyframes(box, { opacity: [0, 1] }, { duration: 0.2, ease: LINEAR });
     frameAt(0);
     frameAt(100);
     stop();
-    frameAt(300);
-    expect(box.style.opacity).toBe('0.5');
+    expect(box.style.opacity).toBe('');
+    expect(box.style.transition).toBe('');
+    expect(frames.isWaiting()).toBe(false);
+  });
+
+  it.each([
+    ['started while the page is hidden', () => pageHidden(true), () => {}],
+    ['hidden while it runs', () => {}, () => pageHidden(true)],
+  ])('%s, it jumps to its end and asks for no frame (a hidden page is served none)', (_, before, during) => {
+    before();
+    const [first, second] = boxes(2);
+    startKeyframes([first, second], { opacity: [0, 1] }, { duration: 0.2, delay: (index) => index * 0.1 });
+    frameAt(0);
+    during();
+    for (const box of [first, second]) expect(box.style.opacity).toBe('');
+    expect(frames.isWaiting()).toBe(false);
   });
 
   it.each([

@@ -22,10 +22,12 @@ const styled = (element: Element): element is HTMLElement | SVGElement =>
 
 /**
  * Animates the elements along the keyframes (spaced evenly), each after its own delay and held
- * at the first keyframe until then, unless motion is reduced. When the animation ends the
- * elements go back to their style sheet look: an end frame left inline would beat the sheet's
- * own pressed and hover transforms. Returns a function that stops it where it is (one that does
- * nothing when nothing started).
+ * at the first keyframe until then, unless motion is reduced. While it runs the elements take no
+ * transitions: the sheet's `transition: transform` on buttons would start anew at every step and
+ * drag the motion out late and damped. When the animation ends the elements go back to their
+ * style sheet look: an end frame left inline would beat the sheet's own pressed and hover
+ * transforms. Returns a function that ends it at once, at that same look (one that does nothing
+ * when nothing started); a view calls it when it goes away, so no run outlives its elements.
  */
 export function startKeyframes(
   target: Element | readonly Element[] | null | undefined,
@@ -46,20 +48,41 @@ export function startKeyframes(
       if (progress === 1) element.style.removeProperty(name);
       else element.style.setProperty(name, valueAt(eased(progress)));
     }
+    if (progress === 1) element.style.removeProperty('transition');
   };
   // Before the first paint, as an entrance must not show its element at rest first.
-  elements.forEach((element) => draw(element, 0));
+  elements.forEach((element) => {
+    element.style.setProperty('transition', 'none');
+    draw(element, 0);
+  });
   // An element still waiting for its delay, or already at rest, is not written again.
   const drawn = elements.map(() => 0);
-  return drawOnFrames(Math.max(...delays) + timing.duration, (elapsed) =>
+  const drawAt = (progressOf: (index: number) => number) =>
     elements.forEach((element, index) => {
-      const progress = Math.min(Math.max((elapsed - delays[index]) / timing.duration, 0), 1);
+      const progress = progressOf(index);
       if (progress === drawn[index]) return;
       drawn[index] = progress;
       draw(element, progress);
-    }),
+    });
+  const seconds = Math.max(...delays) + timing.duration;
+  // The last call ends every element exactly: (delay + duration - delay) / duration may fall
+  // short of 1 in floating point and leave the last frame inline.
+  const stopFrames = drawOnFrames(seconds, (elapsed) =>
+    drawAt((index) =>
+      elapsed >= seconds ? 1 : Math.min(Math.max((elapsed - delays[index]) / timing.duration, 0), 1),
+    ),
   );
+  return () => {
+    stopFrames();
+    drawAt(() => 1);
+  };
 }
+
+/** One function that ends every run it is given. */
+export const stopAll =
+  (...stops: (() => void)[]) =>
+  () =>
+    stops.forEach((stop) => stop());
 
 export interface Entrance {
   /** Vertical start offset in px: positive from below, negative from above. */

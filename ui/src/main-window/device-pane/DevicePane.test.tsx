@@ -54,16 +54,30 @@ describe('the device pane', () => {
     expect(screen.queryByText('正在搜索中') !== null).toBe(isScanning);
   });
 
-  it('connects a row without selecting it through the row, and selects by click or focus', () => {
-    const { actions, row } = renderPane({ state: 'Idle', device_id: null, message: null });
-    fireEvent.click(within(row('未命名设备')).getByRole('button', { name: '连接' }));
+  it('names each connect button with its device, and connects without selecting through the row', () => {
+    const { actions } = renderPane({ state: 'Idle', device_id: null, message: null });
+    expect(screen.getByRole('button', { name: '连接 Polar H10' }).textContent).toBe('连接');
+    fireEvent.click(screen.getByRole('button', { name: '连接 未命名设备' }));
     expect(actions.onConnect).toHaveBeenCalledWith(device('BB', ''));
     expect(actions.onSelectDevice).not.toHaveBeenCalled();
+  });
 
-    fireEvent.click(row('未命名设备'));
-    act(() => within(row('Polar H10')).getByRole('button', { name: '连接' }).focus());
-    expect(actions.onSelectDevice.mock.calls).toEqual([['BB'], ['AA']]);
-    expect(row('Polar H10').className).toContain('selected');
+  it.each([
+    ['nothing runs', { state: 'Idle', device_id: null, message: null }],
+    ['another row is connecting', { state: 'Connecting', device_id: 'AA', message: '建立连接' }],
+  ] as const)('while %s, each row is a button the keyboard reaches that selects its device', (_, connection) => {
+    const { actions, row } = renderPane(connection);
+    const rowButton = screen.getByRole<HTMLButtonElement>('button', { name: /^未命名设备 -60 dBm/ });
+    expect(row('未命名设备').contains(rowButton)).toBe(true);
+    expect(rowButton.disabled).toBe(false);
+    act(() => rowButton.focus());
+    expect(document.activeElement).toBe(rowButton);
+    // Enter and Space activate a button as a click does.
+    fireEvent.click(rowButton);
+    expect(actions.onSelectDevice).toHaveBeenCalledWith('BB');
+    expect(actions.onConnect).not.toHaveBeenCalled();
+    expect(screen.getByRole('button', { name: /^Polar H10 / }).getAttribute('aria-pressed')).toBe('true');
+    expect(rowButton.getAttribute('aria-pressed')).toBe('false');
   });
 
   it('while connecting, disables every connect button and shows the message on its row', () => {
@@ -72,9 +86,11 @@ describe('the device pane', () => {
       device_id: 'AA',
       message: 'Auto reconnecting (3/12)',
     });
-    const busy = within(row('Polar H10')).getByRole('button', { name: /Auto reconnecting \(3\/12\)/ });
+    const busy = within(row('Polar H10')).getByRole('button', {
+      name: 'Auto reconnecting (3/12) Polar H10',
+    });
     expect(busy.getAttribute('aria-busy')).toBe('true');
-    const other = within(row('未命名设备')).getByRole('button', { name: '连接' });
+    const other = within(row('未命名设备')).getByRole('button', { name: '连接 未命名设备' });
     expect(other).toHaveProperty('disabled', true);
     // As a user's click: a disabled button is not activated.
     other.click();
@@ -85,7 +101,7 @@ describe('the device pane', () => {
 
   it('says "连接中" on the connecting row when the state carries no message', () => {
     const { row } = renderPane({ state: 'Connecting', device_id: 'BB', message: null });
-    expect(within(row('未命名设备')).getByRole('button').textContent).toBe('连接中');
+    expect(within(row('未命名设备')).getByRole('button', { name: '连接中 未命名设备' }).textContent).toBe('连接中');
   });
 
   it('offers to stop while scanning and to scan otherwise, never disabled', () => {

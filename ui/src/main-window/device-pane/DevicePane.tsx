@@ -1,7 +1,7 @@
 import { useLayoutEffect, useRef } from 'react';
 import type { ConnectionStatus, DeviceSummary } from '../../native/records';
 import { EASE } from '../../theme/easing';
-import { enter, staggered, startKeyframes } from '../../theme/motion';
+import { enter, staggered, startKeyframes, stopAll } from '../../theme/motion';
 import { deviceCountText } from './deviceCount';
 import { DeviceRow } from './DeviceRow';
 import { ScanControls } from './ScanControls';
@@ -32,7 +32,7 @@ export function DevicePane(props: DevicePaneProps) {
   const cardHeight = useRef<number | null>(null);
 
   useLayoutEffect(() => {
-    enter([headerRef.current, cardRef.current].filter((element) => element !== null), {
+    return enter([headerRef.current, cardRef.current].filter((element) => element !== null), {
       y: 8,
       duration: 0.32,
       ease: EASE.cubicOut,
@@ -42,28 +42,33 @@ export function DevicePane(props: DevicePaneProps) {
 
   useLayoutEffect(() => {
     if (!hasResults) {
-      startKeyframes(controlsRef.current, { transform: ['scale(0.985)', 'scale(1)'] }, {
+      return startKeyframes(controlsRef.current, { transform: ['scale(0.985)', 'scale(1)'] }, {
         duration: 0.28,
         ease: EASE.cubicOut,
       });
-      return;
     }
     const rows = rowsRef.current?.querySelectorAll('.device-row-content') ?? [];
-    enter(Array.from(rows), { y: -6, duration: 0.24, ease: EASE.cubicOut, delay: staggered(0.035) });
+    return enter(Array.from(rows), {
+      y: -6,
+      duration: 0.24,
+      ease: EASE.cubicOut,
+      delay: staggered(0.035),
+    });
   }, [deviceIds]);
 
   // The card eases between its empty and its listing shape instead of jumping.
   useLayoutEffect(() => {
     const card = cardRef.current;
     if (!card || cardHeight.current === null) return;
-    startKeyframes(card, { height: [`${cardHeight.current}px`, `${card.offsetHeight}px`] }, {
-      duration: 0.26,
-      ease: EASE.standard,
-    });
-    if (hasResults) {
-      enter(rowsRef.current, { y: -8, duration: 0.26, ease: EASE.standard });
-      enter(controlsRef.current, { y: -10, duration: 0.26, ease: EASE.standard });
-    }
+    const reshape = startKeyframes(card, {
+      height: [`${cardHeight.current}px`, `${card.offsetHeight}px`],
+    }, { duration: 0.26, ease: EASE.standard });
+    if (!hasResults) return reshape;
+    return stopAll(
+      reshape,
+      enter(rowsRef.current, { y: -8, duration: 0.26, ease: EASE.standard }),
+      enter(controlsRef.current, { y: -10, duration: 0.26, ease: EASE.standard }),
+    );
   }, [hasResults]);
   useLayoutEffect(() => {
     cardHeight.current = cardRef.current?.offsetHeight ?? null;

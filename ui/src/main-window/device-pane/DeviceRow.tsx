@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef } from 'react';
+import { useId, useLayoutEffect, useRef } from 'react';
 import { Bluetooth, LoaderCircle } from 'lucide-react';
 import type { DeviceSummary } from '../../native/records';
 import { EASE } from '../../theme/easing';
@@ -24,41 +24,56 @@ export function DeviceRow(props: DeviceRowProps) {
   const rowRef = useRef<HTMLDivElement>(null);
   const buttonRef = useRef<HTMLButtonElement>(null);
   const isBusy = busyText !== null;
+  const name = deviceName(device);
+  const nameId = useId();
+  const detailId = useId();
 
-  useLayoutEffect(() => {
-    enter(rowRef.current, { y: -5, duration: 0.26, ease: EASE.standard, delay: settleDelay(index) });
-  }, []);
-  useLayoutEffect(() => {
-    if (isBusy) pulse(buttonRef.current);
-  }, [isBusy]);
+  useLayoutEffect(
+    () => enter(rowRef.current, { y: -5, duration: 0.26, ease: EASE.standard, delay: settleDelay(index) }),
+    [],
+  );
+  useLayoutEffect(() => (isBusy ? pulse(buttonRef.current) : undefined), [isBusy]);
 
   const select = () => props.onSelect(device.id);
 
-  // The row is a list item whose one control is its connect button: a pointer selects by the
-  // row, the keyboard by reaching the button, so no control sits inside another.
+  // The row selects on a click anywhere; its own button (the device's glyph and texts) gives
+  // the keyboard the same, Enter and Space included, also while another row connects. The
+  // connect button sits beside it, so no control sits inside another.
   return (
     <div
       ref={rowRef}
       className={isSelected ? 'device-row selected' : 'device-row'}
       role="listitem"
-      aria-current={isSelected || undefined}
       onClick={select}
     >
       <div className="device-row-content">
-        <span className="device-tile" aria-hidden="true">
-          <Bluetooth />
-        </span>
-        <span className="device-text">
-          <span className="device-name">{deviceName(device)}</span>
-          <span className="device-detail">{deviceDetail(device)}</span>
-        </span>
+        <button
+          type="button"
+          className="device-select"
+          aria-pressed={isSelected}
+          // The name first, then the detail, as the row shows them.
+          aria-labelledby={`${nameId} ${detailId}`}
+        >
+          <span className="device-tile" aria-hidden="true">
+            <Bluetooth />
+          </span>
+          <span className="device-text">
+            <span className="device-name" id={nameId}>
+              {name}
+            </span>
+            <span className="device-detail" id={detailId}>
+              {deviceDetail(device)}
+            </span>
+          </span>
+        </button>
         <button
           ref={buttonRef}
           type="button"
           className="control-button connect-button"
           disabled={connectDisabled}
           aria-busy={isBusy}
-          onFocus={select}
+          // Among several rows, "连接" alone would not say which device it connects.
+          aria-label={`${busyText ?? '连接'} ${name}`}
           onClick={(event) => {
             // The connect action selects the device itself.
             event.stopPropagation();

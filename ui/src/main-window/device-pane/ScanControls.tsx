@@ -28,17 +28,16 @@ export function ScanControls(props: ScanControlsProps) {
     const stopped = wasScanning.current && !isScanning;
     wasScanning.current = isScanning;
     if (isScanning) {
-      pulse(buttonRef.current);
       stopSwell.current = heldLoop(wellRef.current, 'transform', (p) => `scale(${1 + 0.08 * p})`, SWELL);
-    } else if (stopped) {
-      // The computed transform is a matrix, so the well settles to the matrix of rest.
-      const swollen = getComputedStyle(wellRef.current!).transform;
-      stopSwell.current();
-      if (swollen !== 'none') {
-        const settle = { transform: [swollen, 'matrix(1, 0, 0, 1, 0, 0)'] };
-        startKeyframes(wellRef.current, settle, { duration: 0.18 });
-      }
+      return pulse(buttonRef.current);
     }
+    if (!stopped) return;
+    // The computed transform is a matrix, so the well settles to the matrix of rest.
+    const swollen = getComputedStyle(wellRef.current!).transform;
+    stopSwell.current();
+    if (swollen === 'none') return;
+    const settle = { transform: [swollen, 'matrix(1, 0, 0, 1, 0, 0)'] };
+    return startKeyframes(wellRef.current, settle, { duration: 0.18 });
   }, [isScanning]);
   useEffect(() => () => stopSwell.current(), []);
 

@@ -14,7 +14,7 @@ interface DisplaySwitchesProps {
 export function DisplaySwitches(props: DisplaySwitchesProps) {
   const tray = traySwitchState(props.isTrayVisible, props.hasTrayHost);
   return (
-    <section className="display-switches" aria-label="显示选项" data-stage="2">
+    <section className="display-switches" aria-label="显示选项">
       <SwitchCard
         title="菜单栏显示"
         status={tray.status}

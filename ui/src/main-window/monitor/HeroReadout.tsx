@@ -19,7 +19,7 @@ export function HeroReadout({ link }: { link: MonitorLink }) {
   useBreathing(dotRef, haloRef, isLive);
 
   return (
-    <section className="hero-readout" data-stage="1">
+    <section className="hero-readout">
       <div className="hero-meta">
         <span className="status-dot" data-live={isLive} aria-hidden="true" ref={dotRef}>
           <span className="status-halo" ref={haloRef} />

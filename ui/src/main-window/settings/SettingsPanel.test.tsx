@@ -73,5 +73,6 @@ describe('the start-at-login switch of the settings panel', () => {
     await settle();
     expect(status('开机自启').textContent).toBe('开机自启设置失败: no configuration folder');
     expect(status('开机自启').getAttribute('data-failed')).toBe('true');
+    expect(screen.getByRole('alert').textContent).toBe('开机自启设置失败: no configuration folder');
   });
 });

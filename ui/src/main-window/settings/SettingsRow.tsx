@@ -25,7 +25,13 @@ export function SettingsRow(props: SettingsRowProps) {
         <label className="settings-row-title" htmlFor={id}>
           {title}
         </label>
-        <span className="settings-row-status" data-failed={failed}>
+        {/* A failure comes as a new alert, which a screen reader says as it appears. */}
+        <span
+          key={failed ? 'failure' : 'status'}
+          className="settings-row-status"
+          data-failed={failed}
+          role={failed ? 'alert' : undefined}
+        >
           {status}
         </span>
       </div>

@@ -84,15 +84,48 @@ describe('the start-at-login store', () => {
     expect(store.getSnapshot()).toMatchObject({ isKnown: true, failure: null });
   });
 
-  it('runs one request at a time, so a late answer cannot undo a newer one', async () => {
-    const pending = deferred<StartAtLogin>();
-    bridge.answer('start_at_login', () => pending.promise);
+  it('runs one request at a time and sends a click made meanwhile after it, not dropping it', async () => {
+    const firstWrite = deferred<StartAtLogin>();
+    bridge.answerInTurn(
+      'start_at_login',
+      () => ({ enabled: false, hidden: true }),
+      () => firstWrite.promise,
+      (args) => ({ enabled: args.enabled, hidden: false }),
+    );
     const store = new StartAtLoginStore();
+    await store.load();
     const first = store.setEnabled(true);
-    await store.setEnabled(false);
-    pending.resolve({ enabled: true, hidden: false });
-    await first;
-    expect(bridge.calls('start_at_login')).toEqual([{ enabled: true, hidden: false }]);
-    expect(store.getSnapshot()).toMatchObject({ enabled: true, isBusy: false });
+    expect(store.getSnapshot()).toMatchObject({ enabled: true, isBusy: true });
+    const second = store.setEnabled(false);
+    // The switch shows the newest wish at once; its request waits for the running one.
+    expect(store.getSnapshot()).toMatchObject({ enabled: false, isBusy: true });
+    expect(bridge.calls('start_at_login')).toHaveLength(2);
+    firstWrite.resolve({ enabled: true, hidden: true });
+    await Promise.all([first, second]);
+    expect(bridge.calls('start_at_login')).toEqual([
+      {},
+      { enabled: true, hidden: true },
+      { enabled: false, hidden: true },
+    ]);
+    expect(store.getSnapshot()).toMatchObject({ enabled: false, isBusy: false, failure: null });
+  });
+
+  it.each([
+    ['reads the entry first and keeps its background choice', () => ({ enabled: true, hidden: true }),
+      [{}, {}, { enabled: true, hidden: true }], { enabled: true, hidden: true, failure: null }],
+    ['writes nothing when the entry still cannot be read', () => Promise.reject('开机自启设置失败: busy'),
+      [{}, {}], { enabled: false, isKnown: false, failure: '开机自启设置失败: busy' }],
+  ])('turned on after a failed first read, %s', async (_, secondRead, calls, shown) => {
+    bridge.answerInTurn(
+      'start_at_login',
+      () => Promise.reject('开机自启设置失败: busy'),
+      secondRead,
+      (args) => args,
+    );
+    const store = new StartAtLoginStore();
+    await store.load();
+    await store.setEnabled(true);
+    expect(bridge.calls('start_at_login')).toEqual(calls);
+    expect(store.getSnapshot()).toMatchObject(shown);
   });
 });
