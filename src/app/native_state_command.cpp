@@ -4,6 +4,7 @@
 
 #include "async/task.hpp"
 #include "ble/link_status.hpp"
+#include "core/command_names.hpp"
 
 namespace vantrel::app {
 namespace {

@@ -9,6 +9,7 @@
 #include "ble/link_commands.hpp"
 #include "ble/scan_commands.hpp"
 #include "core/arguments.hpp"
+#include "core/command_names.hpp"
 
 namespace vantrel::ble {
 namespace {

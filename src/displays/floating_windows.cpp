@@ -1,6 +1,7 @@
 #include "displays/floating_windows.hpp"
 
 #include "core/arguments.hpp"
+#include "core/command_names.hpp"
 #include "core/diagnostics.hpp"
 #include "displays/floating_placement.hpp"
 #include "package/window_labels.hpp"

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
+#include <map>
 
+#include "app/dispatcher.hpp"
 #include "app/startup.hpp"
+#include "core/command_names.hpp"
 #include "fakes/fake_central.hpp"
 #include "fakes/fake_shell.hpp"
 #include "fakes/task_runner.hpp"
@@ -93,6 +97,44 @@ TEST(StartUp, AnApplicationThatCannotBeBuiltNeverRuns) {
   EXPECT_NE(status, 0);
   EXPECT_EQ(shell.window("main"), nullptr);
   EXPECT_EQ(shell.tray("heart-rate-status"), nullptr);
+}
+
+// A shell whose loop invokes every command of the table once, without arguments, from the main
+// page, and keeps each answer.
+class ShellInvokingEveryCommand : public testing::FakeShell {
+public:
+  int run() override {
+    if (const int status = FakeShell::run(); status != 0) return status;
+    for (const auto name : command_names) {
+      auto answer = std::make_shared<std::promise<Result<Json>>>();
+      auto answered = answer->get_future();
+      const Json request{{"kind", "invoke"}, {"command", name}};
+      page_message_handler(shell::PageMessage{"main", true, request.dump()},
+                           [answer](Result<Json> result) { answer->set_value(std::move(result)); });
+      answers.emplace(std::string{name}, answered.wait_for(std::chrono::seconds(5)) ==
+                                                 std::future_status::ready
+                                             ? answered.get()
+                                             : Result<Json>{Error{"no answer"}});
+    }
+    return 0;
+  }
+
+  std::map<std::string, Result<Json>> answers;
+};
+
+// Each name of the table reaches a command of the running application: none is answered as not
+// found, whatever the command makes of its missing arguments.
+TEST(StartUp, EveryNameOfTheCommandTableReachesItsCommand) {
+  ShellInvokingEveryCommand shell;
+  int status = -1;
+  start(shell, status);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(shell.answers.size(), command_names.size());
+  for (const auto& [name, answer] : shell.answers) {
+    if (answer.ok()) continue;
+    EXPECT_NE(answer.error().message, command_not_found(name)) << name;
+    EXPECT_NE(answer.error().message, "no answer") << name;
+  }
 }
 
 // A shell whose loop hands the main page's requests over, then ends (as at SIGTERM) once the
