@@ -56,7 +56,7 @@ int run(int argc, char** argv) {
   // Docks, window switchers and window lists here name a window by its title and call an untitled
   // one "Unnamed Window": the main window carries the product's name.
   for (auto& window : config.windows) {
-    if (window.label == window_label::main) window.title = config.product_name;
+    if (window.label == package::window_label::main) window.title = config.product_name;
   }
 
   platform::GtkShell shell{&platform::linux_tray::create_status_notifier_tray};

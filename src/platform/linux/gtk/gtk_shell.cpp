@@ -15,8 +15,8 @@
 #include "platform/linux/gtk/overlay_surface.hpp"
 #include "platform/linux/gtk/page_memory_policy.hpp"
 #include "platform/linux/gtk/page_painting.hpp"
+#include "platform/linux/gtk/page_reply.hpp"
 #include "platform/linux/gtk/page_scheme.hpp"
-#include "platform/linux/gtk/pending_reply.hpp"
 #include "platform/linux/gtk/script_engine_options.hpp"
 #include "platform/linux/gtk/ui_thread.hpp"
 
@@ -246,7 +246,7 @@ void GtkShell::on_window_destroyed(const std::string& label) {
 
 void GtkShell::on_page_message(WebWindow& window, std::string text,
                                WebKitScriptMessageReply* reply, JSCContext* values) {
-  auto answer = make_reply(reply, values);
+  auto answer = make_page_reply(reply, values);
   if (!page_message_handler_) return answer(Error{"the application takes no requests yet"});
   page_message_handler_(
       shell::PageMessage{window.label(), window.shows_packaged_page(), std::move(text)},
