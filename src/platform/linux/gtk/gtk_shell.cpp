@@ -12,6 +12,7 @@
 #include "platform/linux/gtk/automation.hpp"
 #include "platform/linux/gtk/bridge_script.hpp"
 #include "platform/linux/gtk/display_backend.hpp"
+#include "platform/linux/gtk/display_loss.hpp"
 #include "platform/linux/gtk/overlay_surface.hpp"
 #include "platform/linux/gtk/page_memory_policy.hpp"
 #include "platform/linux/gtk/page_painting.hpp"
