@@ -83,6 +83,7 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
     });
   }
 
+  config.show_running_instance = asks_running_instance_to_show(config);
   if (auto built = shell.build(std::move(config)); !built) {
     std::fprintf(stderr, "vantrel-desktop: fatal: %s\n", built.error().message.c_str());
     return EXIT_FAILURE;

@@ -44,7 +44,7 @@ TEST(StartUp, BuildsTheMainWindowThenTheTrayAndTheHiddenFloatingWindows) {
   const auto& main = shell.built_config->windows[0];
   EXPECT_EQ(main.label, "main");
   EXPECT_EQ(main.url, "index.html");
-  EXPECT_EQ(main.title, "");
+  EXPECT_EQ(main.title, "Vantrel桌面版");
   EXPECT_EQ(main.inner_size, (shell::LogicalSize{680, 760}));
   EXPECT_EQ(main.min_inner_size, (shell::LogicalSize{560, 560}));
   EXPECT_FALSE(main.resizable);
@@ -71,6 +71,23 @@ TEST(StartUp, BuildsTheMainWindowThenTheTrayAndTheHiddenFloatingWindows) {
   // dropped again.
   EXPECT_FALSE(shell.menu_handler);
   EXPECT_FALSE(shell.page_message_handler);
+}
+
+// Should the application run already, this start hands over to it: a start that shows its
+// main window asks the running one to show itself, one in the background leaves it as it is.
+TEST(StartUp, AsksARunningInstanceToShowOnlyWhenThisStartShowsItsMainWindow) {
+  for (const auto at_start :
+       {package::MainWindowAtStart::shown, package::MainWindowAtStart::hidden}) {
+    testing::FakeShell shell;
+    auto config = packaged_config();
+    config.windows = {package::main_window_spec(at_start)};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_application(shell, config, std::make_shared<testing::FakeCentral>()), 0);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(shell.built_config);
+    EXPECT_EQ(shell.built_config->show_running_instance,
+              at_start == package::MainWindowAtStart::shown);
+  }
 }
 
 TEST(StartUp, AFailedSetupStepEndsTheStart) {

@@ -2,7 +2,6 @@
 
 #include <glib-unix.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -83,12 +82,10 @@ void GtkShell::set_window_closed_handler(std::function<void(const std::string&)>
 Result<Done> GtkShell::build(shell::AppConfig config) {
   if (built_) return Error{"the application is already built"};
   // Asked before the display: a later start hands over even where it could not show a window.
-  // A start that would show no window of its own (in the background, at login) leaves the
-  // running instance as it is.
-  const bool shows_a_window = std::ranges::any_of(config.windows, &shell::WindowSpec::visible);
-  auto only_instance = single_instance_.claim(config.application_id, shows_a_window, [this] {
-    if (another_start_handler_) another_start_handler_();
-  });
+  auto only_instance =
+      single_instance_.claim(config.application_id, config.show_running_instance, [this] {
+        if (another_start_handler_) another_start_handler_();
+      });
   if (!only_instance) {
     std::fprintf(stderr, "vantrel-desktop: %s; running as a separate instance\n",
                  only_instance.error().message.c_str());
