@@ -1,8 +1,14 @@
 #include "app/another_start.hpp"
 
+#include <algorithm>
+
 #include "displays/main_window_forward.hpp"
 
 namespace vantrel::app {
+
+bool asks_running_instance_to_show(const shell::AppConfig& config) {
+  return std::ranges::any_of(config.windows, &shell::WindowSpec::visible);
+}
 
 Result<Done> show_main_window_for_another_start(shell::Shell& shell,
                                                 const shell::WindowSpec& main_window) {

@@ -1,6 +1,7 @@
 #include "app/debug_log_command.hpp"
 
 #include "core/arguments.hpp"
+#include "core/command_names.hpp"
 #include "core/diagnostics.hpp"
 
 namespace vantrel::app {

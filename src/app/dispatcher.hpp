@@ -10,6 +10,8 @@ namespace vantrel::app {
 // Routes a page's invocation to its command by exact name.
 class Dispatcher {
 public:
+  // Throws std::invalid_argument when two commands share a name: the second could never run.
+  // The program builds its dispatcher at start-up, so such a program never starts.
   explicit Dispatcher(std::vector<Command> commands);
 
   // False when the name is not one of ours: the caller answers with the not-found error and

@@ -1,9 +1,8 @@
 #include "app/native_state_command.hpp"
 
-#include <exception>
-
-#include "async/task.hpp"
+#include "async/answering_task.hpp"
 #include "ble/link_status.hpp"
+#include "core/command_names.hpp"
 
 namespace vantrel::app {
 namespace {
@@ -13,23 +12,17 @@ Json record_or_null(const std::optional<Record>& record) {
   return record ? to_json(*record) : Json(nullptr);
 }
 
-asio::awaitable<void> answer(ble::BleServices bluetooth, bool tray_visible, bool tray_host,
-                             bool floating_visible, Reply reply) {
-  std::optional<Result<Json>> outcome;
-  try {
-    const auto link = co_await ble::read_link_report(*bluetooth.runtime);
-    Json state = Json::object();
-    state["connection"] = record_or_null(link.connection);
-    state["tray_visible"] = tray_visible;
-    state["tray_host"] = tray_host;
-    state["floating_visible"] = floating_visible;
-    state["latest_sample"] = record_or_null(link.latest_sample);
-    state["adapter_error"] = link.adapter_error ? Json(*link.adapter_error) : Json(nullptr);
-    outcome.emplace(std::move(state));
-  } catch (const std::exception& failure) {
-    outcome.emplace(Error{failure.what()});
-  }
-  reply(std::move(*outcome));
+asio::awaitable<Result<Json>> native_state(ble::BleServices bluetooth, bool tray_visible,
+                                           bool tray_host, bool floating_visible) {
+  const auto link = co_await ble::read_link_report(*bluetooth.runtime);
+  Json state = Json::object();
+  state["connection"] = record_or_null(link.connection);
+  state["tray_visible"] = tray_visible;
+  state["tray_host"] = tray_host;
+  state["floating_visible"] = floating_visible;
+  state["latest_sample"] = record_or_null(link.latest_sample);
+  state["adapter_error"] = link.adapter_error ? Json(*link.adapter_error) : Json(nullptr);
+  co_return state;
 }
 
 }  // namespace
@@ -39,10 +32,11 @@ Command get_native_state_command(const ble::BleServices& bluetooth,
                                  const displays::FloatingWindows& floating) {
   return {command_name::get_native_state,
           [bluetooth, &tray, &floating](const Json&, Reply reply) {
-            async::spawn_task(bluetooth.executor,
-                              answer(bluetooth, tray.is_tray_heart_rate_visible(),
-                                     tray.has_tray_host(), floating.is_floating_window_visible(),
-                                     std::move(reply)));
+            async::spawn_answering_task(
+                bluetooth.executor,
+                native_state(bluetooth, tray.is_tray_heart_rate_visible(), tray.has_tray_host(),
+                             floating.is_floating_window_visible()),
+                std::move(reply));
           }};
 }
 

@@ -1,17 +1,11 @@
 #pragma once
 
-#include <string_view>
-
 #include "ble/ble_services.hpp"
 #include "core/command.hpp"
 #include "displays/floating_windows.hpp"
 #include "displays/tray_indicator.hpp"
 
 namespace vantrel::app {
-
-namespace command_name {
-inline constexpr std::string_view get_native_state = "get_native_state";
-}  // namespace command_name
 
 // "get_native_state": what a page that loads while the application runs starts from, read
 // only: {"connection": the current `ConnectionStatus` or null, "tray_visible", "tray_host":

@@ -73,7 +73,7 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   shell.set_page_ended_handler([&recovery](const std::string& label) { recovery.page_ended(label); });
 
   // Kept before the configuration goes to the shell: a later start rebuilds a closed main window.
-  const auto configured_main = std::ranges::find(config.windows, window_label::main,
+  const auto configured_main = std::ranges::find(config.windows, package::window_label::main,
                                                  &shell::WindowSpec::label);
   if (configured_main != config.windows.end()) {
     shell.set_another_start_handler([&shell, main_window = *configured_main] {
@@ -83,6 +83,7 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
     });
   }
 
+  config.show_running_instance = asks_running_instance_to_show(config);
   if (auto built = shell.build(std::move(config)); !built) {
     std::fprintf(stderr, "vantrel-desktop: fatal: %s\n", built.error().message.c_str());
     return EXIT_FAILURE;

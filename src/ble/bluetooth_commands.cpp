@@ -1,14 +1,15 @@
 #include "ble/bluetooth_commands.hpp"
 
-#include <exception>
 #include <string>
 
+#include "async/answering_task.hpp"
 #include "async/task.hpp"
 #include "ble/adapter.hpp"
 #include "ble/device_reads.hpp"
 #include "ble/link_commands.hpp"
 #include "ble/scan_commands.hpp"
 #include "core/arguments.hpp"
+#include "core/command_names.hpp"
 
 namespace vantrel::ble {
 namespace {
@@ -42,22 +43,15 @@ Result<Json> as_answer(const T& value) {
   return answer_json(value);
 }
 
-// Runs one command invocation and answers the page exactly once, whatever happens.
 template <typename Outcome>
-asio::awaitable<void> answer(asio::awaitable<Outcome> work, Reply reply) {
-  std::optional<Result<Json>> outcome;
-  try {
-    auto done = co_await std::move(work);
-    outcome.emplace(as_answer(done));
-  } catch (const std::exception& failure) {
-    outcome.emplace(Error{failure.what()});
-  }
-  reply(std::move(*outcome));
+asio::awaitable<Result<Json>> answer_of(asio::awaitable<Outcome> work) {
+  auto done = co_await std::move(work);
+  co_return as_answer(done);
 }
 
 template <typename Outcome>
 void spawn_answer(const BleServices& services, asio::awaitable<Outcome> work, Reply reply) {
-  async::spawn_task(services.executor, answer(std::move(work), std::move(reply)));
+  async::spawn_answering_task(services.executor, answer_of(std::move(work)), std::move(reply));
 }
 
 template <typename Outcome>

@@ -38,16 +38,16 @@ shell::WindowSpec small_window(std::string_view label, std::string title,
 }  // namespace
 
 FloatingWindowKind floating_window_kind() {
-  auto spec = small_window(window_label::floating, "心率", {190, 104}, {150, 86});
+  auto spec = small_window(package::window_label::floating, "心率", {190, 104}, {150, 86});
   spec.initialization_script = floating_initialization_script;
-  return {std::string{window_label::floating}, "[floating-window]", std::move(spec),
-          std::string{window_label::main}};
+  return {std::string{package::window_label::floating}, "[floating-window]", std::move(spec),
+          std::string{package::window_label::main}};
 }
 
 FloatingWindowKind floating_settings_window_kind() {
-  return {std::string{window_label::floating_settings}, "[floating-settings]",
-          small_window(window_label::floating_settings, "悬浮窗设置", {460, 600}, {420, 560}),
-          std::string{window_label::floating}};
+  return {std::string{package::window_label::floating_settings}, "[floating-settings]",
+          small_window(package::window_label::floating_settings, "悬浮窗设置", {460, 600}, {420, 560}),
+          std::string{package::window_label::floating}};
 }
 
 std::string window_page_url(const shell::WindowSpec& spec) {

@@ -1,6 +1,7 @@
 #include "displays/floating_windows.hpp"
 
 #include "core/arguments.hpp"
+#include "core/command_names.hpp"
 #include "core/diagnostics.hpp"
 #include "displays/floating_placement.hpp"
 #include "package/window_labels.hpp"
@@ -44,7 +45,7 @@ Result<shell::Window*> FloatingWindows::build(FloatingWindowKind kind, bool visi
                                                            const std::string& page) {
     const bool finished = event == shell::PageLoadEvent::finished;
     write_diagnostic_line(tag + " page load " + (finished ? "finished" : "started") + ": " + page);
-    if (finished && label == window_label::floating) {
+    if (finished && label == package::window_label::floating) {
       if (shell::Window* window = shell_.find_window(label)) {
         (void)window->evaluate_script(
             "console.info('[floating-window] finished url', window.location.href, 'flag', "

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string_view>
 #include <vector>
 
 #include "core/command.hpp"
@@ -10,12 +9,6 @@
 #include "shell/shell.hpp"
 
 namespace vantrel::displays {
-
-namespace command_name {
-inline constexpr std::string_view set_floating_window_visible = "set_floating_window_visible";
-inline constexpr std::string_view set_floating_settings_window_visible =
-    "set_floating_settings_window_visible";
-}  // namespace command_name
 
 // The floating heart-rate card and its style settings panel: built once (again only after the
 // user closed one), then only shown and hidden. UI thread only.
@@ -40,7 +33,8 @@ private:
   EventSink& events_;
 };
 
-// The two visibility commands named above.
+// "set_floating_window_visible" and "set_floating_settings_window_visible" (visible): show or
+// hide the card and its settings panel; each answers the visibility now in force.
 std::vector<Command> floating_window_commands(FloatingWindows& windows);
 
 }  // namespace vantrel::displays

@@ -5,7 +5,7 @@
 namespace vantrel::displays {
 
 void bring_main_window_forward(shell::Shell& shell) {
-  shell::Window* main = shell.find_window(window_label::main);
+  shell::Window* main = shell.find_window(package::window_label::main);
   if (main == nullptr) return;
   (void)main->show();
   (void)main->unminimize();

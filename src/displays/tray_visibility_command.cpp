@@ -1,6 +1,7 @@
 #include "displays/tray_visibility_command.hpp"
 
 #include "core/arguments.hpp"
+#include "core/command_names.hpp"
 
 namespace vantrel::displays {
 

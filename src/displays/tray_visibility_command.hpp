@@ -1,15 +1,9 @@
 #pragma once
 
-#include <string_view>
-
 #include "core/command.hpp"
 #include "displays/tray_indicator.hpp"
 
 namespace vantrel::displays {
-
-namespace command_name {
-inline constexpr std::string_view set_heart_rate_tray_visible = "set_heart_rate_tray_visible";
-}  // namespace command_name
 
 // "set_heart_rate_tray_visible" (visible): shows or hides the tray icon; answers the visibility
 // now in force. The tray indicator must outlive the command.

@@ -1,6 +1,7 @@
 #include "launch/start_at_login_command.hpp"
 
 #include "core/arguments.hpp"
+#include "core/command_names.hpp"
 
 namespace vantrel::launch {
 namespace {

@@ -1,16 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <string_view>
-
 #include "core/command.hpp"
 #include "launch/autostart_file.hpp"
 
 namespace vantrel::launch {
-
-namespace command_name {
-inline constexpr std::string_view start_at_login = "start_at_login";
-}  // namespace command_name
 
 // Finds the entry the command works on; asked anew on every call. The platform supplies it: only
 // the platform can name the running executable.

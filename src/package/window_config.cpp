@@ -1,4 +1,6 @@
 #include "package/window_config.hpp"
+
+#include "package/identity.hpp"
 #include "package/window_labels.hpp"
 
 namespace vantrel::package {
@@ -8,7 +10,9 @@ shell::WindowSpec main_window_spec(MainWindowAtStart at_start) {
   return shell::WindowSpec{
       .label = std::string{window_label::main},
       .url = "index.html",
-      .title = "",
+      // Docks, window switchers and window lists name a window by its title and call an untitled
+      // one "Unnamed Window".
+      .title = std::string{product_name},
       .inner_size = {680, 760},
       .min_inner_size = shell::LogicalSize{560, 560},
       .position = std::nullopt,

@@ -9,7 +9,8 @@ namespace vantrel::package {
 // the background).
 enum class MainWindowAtStart { shown, hidden };
 
-// The main window as configured: the one window the shell creates by itself.
+// The main window as configured, titled with the product's name: the one window the shell
+// creates by itself.
 shell::WindowSpec main_window_spec(MainWindowAtStart at_start = MainWindowAtStart::shown);
 
 // The 16 by 16 default window icon every window gets and the tray starts with.

@@ -26,6 +26,9 @@ struct AppConfig {
   std::function<std::optional<ServedAsset>(std::string_view path)> serve_asset;
   // Runs in every page before its own scripts, after the bridge exists.
   std::string page_script;
+  // A start while the application runs already hands over to the running instance and ends;
+  // true asks that instance to show itself.
+  bool show_running_instance = true;
 };
 
 }  // namespace vantrel::shell

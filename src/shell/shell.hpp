@@ -34,8 +34,8 @@ public:
   virtual void set_another_start_handler(std::function<void()> handler) = 0;
   // A window was closed by the user or the system and is gone; the handler receives its label.
   virtual void set_window_closed_handler(std::function<void(const std::string& label)> handler) = 0;
-  // When the application already runs, this start hands over to the running one instead, which
-  // it asks to show itself unless it would show no window of its own: run() then returns 0 at
+  // When the application already runs, this start hands over to the running one instead, and
+  // asks it to show itself where `config.show_running_instance` says so: run() then returns 0 at
   // once, with no window built and no setup run.
   virtual Result<Done> build(AppConfig config) = 0;
   // Runs the event loop; returns the process exit status once the last window is gone or the

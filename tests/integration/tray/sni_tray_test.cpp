@@ -25,6 +25,7 @@
 #include "fakes/fake_shell.hpp"
 #include "package/window_config.hpp"
 #include "platform/linux/tray/dbus_menu.hpp"
+#include "platform/linux/tray/host_presence.hpp"
 #include "platform/linux/tray/status_notifier_tray.hpp"
 #include "tray_host_process.hpp"
 
@@ -190,6 +191,17 @@ TEST_F(SniTray, KnowsWhenAPanelShowsItAndTellsTheApplication) {
   EXPECT_TRUE(settles_on(true, {true, false, true}));
 }
 
+// The one look a start in the background takes before anything of its own is on the bus: no
+// watcher, a watcher without a host, and one with a host.
+TEST_F(SniTray, AStartSeesWhetherAPanelShowsTrayItems) {
+  using platform::linux_tray::status_notifier_host_present;
+  EXPECT_FALSE(status_notifier_host_present()) << "no watcher";
+  host.start_watcher(false);
+  EXPECT_FALSE(status_notifier_host_present()) << "a watcher without a host";
+  host.start_hosting();
+  EXPECT_TRUE(status_notifier_host_present()) << "a watcher with a host";
+}
+
 TEST_F(SniTray, UpdatesAndResetsReachThePanel) {
   host.start_watcher();
   create_tray();
@@ -303,7 +315,9 @@ TEST(SniTrayWithoutSessionBus, WorksTowardsTheApplicationButCannotBeShown) {
   ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vantrel-test-bus", 1);
   auto tray = platform::linux_tray::create_status_notifier_tray(
       {.id = "heart-rate-status", .title = "♥ --"}, [](const std::string&) {});
+  const bool panel_seen = platform::linux_tray::status_notifier_host_present();
   ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+  EXPECT_FALSE(panel_seen);
   ASSERT_TRUE(tray.ok());
   EXPECT_TRUE((*tray)->set_title("♥ 72").ok());
   EXPECT_TRUE((*tray)->set_tooltip("心率 72 bpm").ok());

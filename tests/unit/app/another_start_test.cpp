@@ -80,5 +80,35 @@ TEST_F(AnotherStart, GoesOnPastFailingCosmeticSteps) {
   EXPECT_EQ(main.calls, (Strings{"show", "unminimize", "set_focus"}));
 }
 
+// The later start's side: it asks the running instance to show itself only when it would have
+// shown a window of its own.
+TEST(AStartWhileTheApplicationRuns, AsksTheRunningOneToShowOnlyWhenItWouldShowAWindow) {
+  const auto window = [](const char* label, bool visible) {
+    auto spec = package::main_window_spec();
+    spec.label = label;
+    spec.visible = visible;
+    return spec;
+  };
+  const struct {
+    const char* start;
+    std::vector<shell::WindowSpec> windows;
+    bool asks;
+  } cases[] = {
+      {"from the menu", {window("main", true)}, true},
+      {"in the background", {window("main", false)}, false},
+      {"in the background beside a hidden card",
+       {window("main", false), window("floating", false)},
+       false},
+      {"showing a window other than the main one",
+       {window("main", false), window("floating", true)},
+       true},
+      {"with no window at all", {}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(asks_running_instance_to_show(shell::AppConfig{.windows = c.windows}), c.asks)
+        << c.start;
+  }
+}
+
 }  // namespace
 }  // namespace vantrel::app

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,19 @@ TEST(DispatcherRoutesOnlyExactNames, NamesOutsideNineToThirtySixCharactersAreNev
   EXPECT_FALSE(dispatcher.dispatch("short", Json::object(), ignore));
   EXPECT_FALSE(dispatcher.dispatch("a_name_that_is_thirty_seven_long_xxxx", Json::object(), ignore));
   EXPECT_FALSE(ran);
+}
+
+// The program builds its dispatcher at start-up: a second command under a name taken already
+// would never run, so the program does not start at all.
+TEST(DispatcherRoutesOnlyExactNames, TwoCommandsUnderOneNameAreRefused) {
+  const CommandHandler nothing = [](const Json&, Reply) {};
+  try {
+    const Dispatcher dispatcher{
+        {{"stop_scan", nothing}, {"start_scan", nothing}, {"stop_scan", nothing}}};
+    FAIL() << "a dispatcher with a repeated name was built";
+  } catch (const std::invalid_argument& refused) {
+    EXPECT_STREQ(refused.what(), "two commands are named stop_scan");
+  }
 }
 
 TEST(DispatcherRoutesOnlyExactNames, NotFoundTextNamesTheCommand) {

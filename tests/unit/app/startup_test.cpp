@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
+#include <map>
 
+#include "app/dispatcher.hpp"
 #include "app/startup.hpp"
+#include "core/command_names.hpp"
 #include "fakes/fake_central.hpp"
 #include "fakes/fake_shell.hpp"
 #include "fakes/task_runner.hpp"
@@ -40,7 +44,7 @@ TEST(StartUp, BuildsTheMainWindowThenTheTrayAndTheHiddenFloatingWindows) {
   const auto& main = shell.built_config->windows[0];
   EXPECT_EQ(main.label, "main");
   EXPECT_EQ(main.url, "index.html");
-  EXPECT_EQ(main.title, "");
+  EXPECT_EQ(main.title, "Vantrel桌面版");
   EXPECT_EQ(main.inner_size, (shell::LogicalSize{680, 760}));
   EXPECT_EQ(main.min_inner_size, (shell::LogicalSize{560, 560}));
   EXPECT_FALSE(main.resizable);
@@ -69,6 +73,23 @@ TEST(StartUp, BuildsTheMainWindowThenTheTrayAndTheHiddenFloatingWindows) {
   EXPECT_FALSE(shell.page_message_handler);
 }
 
+// Should the application run already, this start hands over to it: a start that shows its
+// main window asks the running one to show itself, one in the background leaves it as it is.
+TEST(StartUp, AsksARunningInstanceToShowOnlyWhenThisStartShowsItsMainWindow) {
+  for (const auto at_start :
+       {package::MainWindowAtStart::shown, package::MainWindowAtStart::hidden}) {
+    testing::FakeShell shell;
+    auto config = packaged_config();
+    config.windows = {package::main_window_spec(at_start)};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_application(shell, config, std::make_shared<testing::FakeCentral>()), 0);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(shell.built_config);
+    EXPECT_EQ(shell.built_config->show_running_instance,
+              at_start == package::MainWindowAtStart::shown);
+  }
+}
+
 TEST(StartUp, AFailedSetupStepEndsTheStart) {
   for (const char* operation : {"create_tray", "build_window"}) {
     testing::FakeShell shell;
@@ -93,6 +114,44 @@ TEST(StartUp, AnApplicationThatCannotBeBuiltNeverRuns) {
   EXPECT_NE(status, 0);
   EXPECT_EQ(shell.window("main"), nullptr);
   EXPECT_EQ(shell.tray("heart-rate-status"), nullptr);
+}
+
+// A shell whose loop invokes every command of the table once, without arguments, from the main
+// page, and keeps each answer.
+class ShellInvokingEveryCommand : public testing::FakeShell {
+public:
+  int run() override {
+    if (const int status = FakeShell::run(); status != 0) return status;
+    for (const auto name : command_names) {
+      auto answer = std::make_shared<std::promise<Result<Json>>>();
+      auto answered = answer->get_future();
+      const Json request{{"kind", "invoke"}, {"command", name}};
+      page_message_handler(shell::PageMessage{"main", true, request.dump()},
+                           [answer](Result<Json> result) { answer->set_value(std::move(result)); });
+      answers.emplace(std::string{name}, answered.wait_for(std::chrono::seconds(5)) ==
+                                                 std::future_status::ready
+                                             ? answered.get()
+                                             : Result<Json>{Error{"no answer"}});
+    }
+    return 0;
+  }
+
+  std::map<std::string, Result<Json>> answers;
+};
+
+// Each name of the table reaches a command of the running application: none is answered as not
+// found, whatever the command makes of its missing arguments.
+TEST(StartUp, EveryNameOfTheCommandTableReachesItsCommand) {
+  ShellInvokingEveryCommand shell;
+  int status = -1;
+  start(shell, status);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(shell.answers.size(), command_names.size());
+  for (const auto& [name, answer] : shell.answers) {
+    if (answer.ok()) continue;
+    EXPECT_NE(answer.error().message, command_not_found(name)) << name;
+    EXPECT_NE(answer.error().message, "no answer") << name;
+  }
 }
 
 // A shell whose loop hands the main page's requests over, then ends (as at SIGTERM) once the

@@ -4,6 +4,7 @@
 
 #include <future>
 
+#include "core/command_names.hpp"
 #include "unit/ble/ble_fixture.hpp"
 
 namespace vantrel::ble {

@@ -95,7 +95,7 @@ private:
 // Meeting point of the reply (bus thread), a cancellation, the link closing and the waiting
 // coroutine; the first outcome wins and later ones are dropped.
 template <typename T>
-class PendingReply final : public PendingCall {
+class PendingMethodCall final : public PendingCall {
 public:
   void abandon() noexcept override { finish(own_error(ErrorKind::shut_down)); }
 
@@ -133,9 +133,9 @@ private:
 };
 
 template <typename T>
-asio::awaitable<Outcome<T>> await_reply(std::shared_ptr<PendingReply<T>> pending) {
+asio::awaitable<Outcome<T>> await_reply(std::shared_ptr<PendingMethodCall<T>> pending) {
   co_return co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(Outcome<T>)>(
-      [](auto handler, std::shared_ptr<PendingReply<T>> pending) {
+      [](auto handler, std::shared_ptr<PendingMethodCall<T>> pending) {
         using Handler = std::decay_t<decltype(handler)>;
         auto slot = asio::get_associated_cancellation_slot(handler);
         if (slot.is_connected()) {
@@ -159,7 +159,7 @@ asio::awaitable<Outcome<T>> call_method(BusConnection& bus, const MethodName& na
                                         const ArgumentWriter& write, const ReplyReader<T>& read) {
   auto link = bus.link();
   if (!link) co_return BluezError{ErrorKind::bus_unavailable, {}, link.error().message};
-  auto pending = std::make_shared<detail::PendingReply<T>>();
+  auto pending = std::make_shared<detail::PendingMethodCall<T>>();
   if (!(*link)->track(pending)) co_return own_error(ErrorKind::shut_down);
   std::unique_ptr<sdbus::IProxy> proxy;
   try {

@@ -76,14 +76,14 @@ asio::awaitable<Result<Done>> BluezCentral::stop_scan(const ble::AdapterHandle& 
 
 asio::awaitable<Result<std::vector<ble::PeripheralHandle>>> BluezCentral::peripherals(
     const ble::AdapterHandle& adapter) {
-  auto known = co_await know_devices();
+  auto known = co_await fill_known_devices();
   if (!known.ok()) co_return bluez::to_error(known.error());
   co_return hub_.devices().peripherals(adapter).result();
 }
 
 asio::awaitable<Result<std::optional<ble::PeripheralProperties>>> BluezCentral::properties(
     const ble::PeripheralHandle& peripheral) {
-  auto known = co_await know_devices();
+  auto known = co_await fill_known_devices();
   if (!known.ok()) co_return bluez::to_error(known.error());
   auto properties = hub_.devices().properties(bluez::device_path(peripheral));
   if (!properties.ok()) co_return bluez::to_error(properties.error());
@@ -91,7 +91,7 @@ asio::awaitable<Result<std::optional<ble::PeripheralProperties>>> BluezCentral::
 }
 
 asio::awaitable<Result<bool>> BluezCentral::is_connected(const ble::PeripheralHandle& peripheral) {
-  auto known = co_await know_devices();
+  auto known = co_await fill_known_devices();
   if (!known.ok()) co_return bluez::to_error(known.error());
   co_return hub_.devices().connected(bluez::device_path(peripheral)).result();
 }
@@ -180,7 +180,7 @@ asio::awaitable<Result<ble::Bytes>> BluezCentral::read(const ble::PeripheralHand
   co_return std::move(value).result();
 }
 
-asio::awaitable<Outcome<Done>> BluezCentral::know_devices() {
+asio::awaitable<Outcome<Done>> BluezCentral::fill_known_devices() {
   if (hub_.devices().filled()) co_return Done{};
   // Read on the bus thread, so that the tree takes its place among the signals.
   const bluez::TreeReader<Done> fill = [&devices = hub_.devices()](

@@ -45,7 +45,7 @@ public:
 private:
   // Reads BlueZ's object tree into the hub's known devices unless they are known already:
   // peripherals, their properties and their link state are answered from there.
-  asio::awaitable<bluez::Outcome<Done>> know_devices();
+  asio::awaitable<bluez::Outcome<Done>> fill_known_devices();
 
   // The object path of a characteristic discovered earlier, looked up again in BlueZ's tree.
   asio::awaitable<bluez::Outcome<std::string>> characteristic_path(

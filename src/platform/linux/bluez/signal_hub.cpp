@@ -93,7 +93,7 @@ template <typename T>
 async::StreamReceiver<T> SignalHub::open(Listeners<T>& listeners, const std::string& path) {
   auto stream = async::make_stream<T>();
   std::lock_guard lock(mutex_);
-  sweep();
+  drop_listeners_without_readers();
   // Closed: the stream's only sender goes with this scope, which ends the stream.
   if (!closed_) listeners.push_back({path, stream.sender});
   return std::move(stream.receiver);
@@ -270,7 +270,7 @@ void SignalHub::bluez_gone() {
   subscriptions_.clear();
 }
 
-void SignalHub::sweep() {
+void SignalHub::drop_listeners_without_readers() {
   const auto gone = [](const auto& listener) { return listener.sender.receiver_gone(); };
   adapter_listeners_.remove_if(gone);
   notification_listeners_.remove_if(gone);

@@ -86,7 +86,7 @@ private:
   void object_removed(const std::string& path, const std::vector<std::string>& interfaces);
   void drop_subscriptions_below(const std::string& device_path);
   void bluez_gone();
-  void sweep();
+  void drop_listeners_without_readers();
 
   std::mutex mutex_;
   Listeners<ble::AdapterEvent> adapter_listeners_;

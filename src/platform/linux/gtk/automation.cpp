@@ -10,7 +10,7 @@ namespace vantrel::platform {
 namespace {
 
 WebKitWebView* main_view(WebKitAutomationSession*, gpointer shell) {
-  auto* window = static_cast<shell::Shell*>(shell)->find_window(window_label::main);
+  auto* window = static_cast<shell::Shell*>(shell)->find_window(package::window_label::main);
   return window ? static_cast<WebWindow*>(window)->view() : nullptr;
 }
 

@@ -15,9 +15,4 @@ void choose_display_backend();
 // places.
 void tell_how_floating_windows_float(bool overlay_surfaces);
 
-// Once GTK has opened the display: when the display's connection breaks (the compositor or X
-// server ended or crashed), the process ends with status 1, as GDK ends it, and standard error
-// says why, which GDK says little or nothing about.
-void end_when_the_display_goes_away();
-
 }  // namespace vantrel::platform

@@ -3,31 +3,29 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <map>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "platform/linux/gtk/gobject_ref.hpp"
+#include "platform/linux/gtk/page_view.hpp"
 #include "platform/linux/gtk/single_instance.hpp"
+#include "platform/linux/gtk/tray_registry.hpp"
 #include "platform/linux/gtk/web_window.hpp"
+#include "platform/linux/gtk/window_registry.hpp"
 #include "shell/shell.hpp"
 
 namespace vantrel::platform {
 
-// Builds the platform tray for a spec; the callback reports menu clicks from any thread.
-using TrayFactory = std::function<Result<std::unique_ptr<shell::TrayIcon>>(
-    const shell::TraySpec&, std::function<void(const std::string& item_id)> on_menu_item)>;
-
 // The shell port on GTK 3 and WebKitGTK: one web context whose custom scheme serves the page
 // compiled into the executable, one web process shared by every window, the bridge on each
-// view's user content manager.
+// view's user content manager. It composes the rooms that do the work: the single instance, the
+// window and tray registries, the page views, the theme and the URI launcher.
 class GtkShell final : public shell::Shell {
 public:
   explicit GtkShell(TrayFactory tray_factory);
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
-  ~GtkShell() override;
 
   void set_menu_handler(std::function<void(const std::string&)> handler) override;
   void set_setup_hook(std::function<Result<Done>()> hook) override;
@@ -51,14 +49,15 @@ public:
   void open_uri(const std::string& uri, std::function<void(Result<Done>)> done) override;
 
 private:
-  WebKitWebView* make_view(const shell::WindowSpec& spec);
+  // False once this start has handed over to an instance that runs already.
+  bool claim_single_instance();
+  Result<Done> open_display();
   void on_page_message(WebWindow& window, std::string text, WebKitScriptMessageReply* reply,
                        JSCContext* values);
   void on_window_destroyed(const std::string& label);
   void start();
   Result<Done> build_configured_windows();
 
-  TrayFactory tray_factory_;
   shell::AppConfig config_;
   std::function<void(const std::string&)> menu_handler_;
   std::function<Result<Done>()> setup_hook_;
@@ -68,16 +67,15 @@ private:
   std::function<void(const std::string&)> window_closed_handler_;
 
   GObjectRef<WebKitWebContext> context_;
+  PageViewSettings views_;
   // Windows that float above the others are overlay surfaces (native Wayland with layer-shell).
   bool overlay_surfaces_ = false;
-  WebKitHardwareAccelerationPolicy painting_policy_ = WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
-  std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
-  // Bluetooth tasks look the tray up from their own threads.
-  mutable std::mutex trays_mutex_;
-  std::map<std::string, std::unique_ptr<shell::TrayIcon>, std::less<>> trays_;
   SingleInstance single_instance_;
+  // Declared before the windows, so that the windows go first.
+  TrayRegistry trays_;
+  WindowRegistry windows_;
   bool built_ = false;
-  // Another instance runs already and was asked to show itself: this one ends at once.
+  // Another instance runs already: this start has handed over to it and ends at once.
   bool handed_over_ = false;
   int exit_status_ = 0;
 };

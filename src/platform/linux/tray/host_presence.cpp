@@ -1,11 +1,11 @@
 #include "platform/linux/tray/host_presence.hpp"
 
-#include <sdbus-c++/sdbus-c++.h>
+#include <sdbus-c++/IConnection.h>
 
 #include <chrono>
 #include <exception>
 
-#include "platform/linux/tray/watcher_names.hpp"
+#include "platform/linux/tray/status_notifier_watcher.hpp"
 
 namespace vantrel::platform::linux_tray {
 namespace {
@@ -18,15 +18,8 @@ constexpr auto answer_limit = std::chrono::seconds(2);
 
 bool status_notifier_host_present() noexcept {
   try {
-    auto watcher =
-        sdbus::createProxy(sdbus::createSessionBusConnection(), watcher_service, watcher_path);
-    sdbus::Variant registered;
-    watcher->callMethod("Get")
-        .onInterface(properties_interface)
-        .withTimeout(answer_limit)
-        .withArguments(watcher_service, "IsStatusNotifierHostRegistered")
-        .storeResultsTo(registered);
-    return registered.containsValueOfType<bool>() && registered.get<bool>();
+    const auto bus = sdbus::createSessionBusConnection();
+    return StatusNotifierWatcher{*bus}.host_registered(answer_limit);
   } catch (const std::exception&) {
     return false;
   }

@@ -1,38 +1,16 @@
 #include "platform/linux/tray/host_watch.hpp"
 
-#include <sdbus-c++/Error.h>
-#include <sdbus-c++/Message.h>
-#include <sdbus-c++/Types.h>
-
-#include <exception>
-#include <string>
 #include <utility>
-
-#include "platform/linux/tray/watcher_names.hpp"
 
 namespace vantrel::platform::linux_tray {
 
-HostWatch::HostWatch(sdbus::IConnection& connection)
-    : watcher_(sdbus::createProxy(connection, watcher_service, watcher_path)) {
-  // Panels announce a host that registers; KDE's watcher also announces one that leaves.
-  for (const char* announcement :
-       {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"}) {
-    watcher_->uponSignal(announcement).onInterface(watcher_service).call([this] { ask(); });
-  }
-  watcher_->finishRegistration();
-  watcher_moved_ = connection.addMatch(watcher_owner_rule, [this](sdbus::Message& message) {
-    try {
-      std::string name;
-      std::string old_owner;
-      std::string new_owner;
-      message >> name >> old_owner >> new_owner;
-      if (new_owner.empty()) {
-        settle(false);
-      } else {
-        ask();
-      }
-    } catch (const std::exception&) {
-      // A malformed announcement: the next one will do.
+HostWatch::HostWatch(sdbus::IConnection& connection) : watcher_(connection) {
+  watcher_.on_host_announcement([this] { ask(); });
+  watcher_moved_ = watcher_.on_owner_change([this](bool watcher_present) {
+    if (watcher_present) {
+      ask();
+    } else {
+      update_has_host(false);
     }
   });
 }
@@ -43,21 +21,10 @@ void HostWatch::on_change(std::function<void(bool has_host)> listener) {
 }
 
 void HostWatch::ask() noexcept {
-  try {
-    (void)watcher_->callMethodAsync("Get")
-        .onInterface(properties_interface)
-        .withArguments(watcher_service, "IsStatusNotifierHostRegistered")
-        .uponReplyInvoke([this](const sdbus::Error* error, sdbus::Variant registered) {
-          // No watcher, or one that cannot say: nothing shows the item.
-          settle(error == nullptr && registered.containsValueOfType<bool>() &&
-                 registered.get<bool>());
-        });
-  } catch (const std::exception&) {
-    settle(false);
-  }
+  watcher_.ask_host_registered([this](bool registered) { update_has_host(registered); });
 }
 
-void HostWatch::settle(bool has_host) {
+void HostWatch::update_has_host(bool has_host) {
   if (has_host_.exchange(has_host) == has_host) return;
   std::lock_guard lock(listener_mutex_);
   if (listener_) listener_(has_host);

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <sdbus-c++/IConnection.h>
-#include <sdbus-c++/IProxy.h>
 
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <mutex>
+
+#include "platform/linux/tray/status_notifier_watcher.hpp"
 
 namespace vantrel::platform::linux_tray {
 
@@ -27,9 +27,10 @@ public:
   void ask() noexcept;
 
 private:
-  void settle(bool has_host);
+  // Keeps the latest answer and tells the listener when it differs from the one before.
+  void update_has_host(bool has_host);
 
-  std::unique_ptr<sdbus::IProxy> watcher_;
+  StatusNotifierWatcher watcher_;
   sdbus::Slot watcher_moved_;
   std::atomic<bool> has_host_{false};
   std::mutex listener_mutex_;

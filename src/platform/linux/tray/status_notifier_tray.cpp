@@ -26,13 +26,14 @@ std::string next_item_service() {
          std::to_string(++count);
 }
 
-// The item while it is on the session bus: its own connection and loop thread, the two objects
-// and the watcher registration. Members are released in reverse order, the connection last.
-class ExportedItem {
+// The item while it is on the session bus: its own connection and loop thread, the menu and item
+// objects, its registration with the watcher and the watch on the panel. Members are released in
+// reverse order, the connection last.
+class ItemOnSessionBus {
 public:
   // Throws the library's error when the bus or the name cannot be had.
-  ExportedItem(const shell::TraySpec& spec, IconPixmaps icon,
-               std::function<void(const std::string& item_id)> on_menu_item)
+  ItemOnSessionBus(const shell::TraySpec& spec, IconPixmaps icon,
+                   std::function<void(const std::string& item_id)> on_menu_item)
       : connection_(sdbus::createSessionBusConnection()),
         menu_(*connection_, spec.menu, std::move(on_menu_item)),
         item_(*connection_, spec, std::move(icon), DbusMenu::object_path),
@@ -44,11 +45,11 @@ public:
     host_watch_.ask();
   }
 
-  ExportedItem(const ExportedItem&) = delete;
-  ExportedItem& operator=(const ExportedItem&) = delete;
+  ItemOnSessionBus(const ItemOnSessionBus&) = delete;
+  ItemOnSessionBus& operator=(const ItemOnSessionBus&) = delete;
 
   // The loop thread stops first, so no menu click or property read runs during teardown.
-  ~ExportedItem() {
+  ~ItemOnSessionBus() {
     try {
       connection_->leaveEventLoop();
     } catch (const std::exception&) {
@@ -81,45 +82,45 @@ private:
 
 class StatusNotifierTray final : public shell::TrayIcon {
 public:
-  // exported: null when there is no session bus, and `unavailable` says why; the icon then takes
+  // on_bus: null when there is no session bus, and `unavailable` says why; the icon then takes
   // its look quietly, but showing or hiding what no panel can see fails.
-  StatusNotifierTray(std::unique_ptr<ExportedItem> exported, std::string unavailable)
-      : exported_(std::move(exported)), unavailable_(std::move(unavailable)) {}
+  StatusNotifierTray(std::unique_ptr<ItemOnSessionBus> on_bus, std::string unavailable)
+      : on_bus_(std::move(on_bus)), unavailable_(std::move(unavailable)) {}
 
   Result<Done> set_title(const std::string& title) override {
-    return exported_ ? exported_->item().set_title(title) : Done{};
+    return on_bus_ ? on_bus_->item().set_title(title) : Done{};
   }
 
   Result<Done> set_tooltip(const std::string& tooltip) override {
-    return exported_ ? exported_->item().set_tooltip(tooltip) : Done{};
+    return on_bus_ ? on_bus_->item().set_tooltip(tooltip) : Done{};
   }
 
   Result<Done> set_icon(const shell::RgbaImage& icon) override {
     auto pixmaps = to_icon_pixmaps(icon);
     if (!pixmaps) return std::move(pixmaps).error();
-    return exported_ ? exported_->item().set_icon(std::move(pixmaps).value()) : Done{};
+    return on_bus_ ? on_bus_->item().set_icon(std::move(pixmaps).value()) : Done{};
   }
 
   Result<Done> set_visible(bool visible) override {
-    if (!exported_) return Error{unavailable_};
-    auto changed = exported_->item().set_visible(visible);
+    if (!on_bus_) return Error{unavailable_};
+    auto changed = on_bus_->item().set_visible(visible);
     if (changed) visible_ = visible;
     return changed;
   }
 
-  bool is_visible() const override { return exported_ != nullptr && visible_; }
+  bool is_visible() const override { return on_bus_ != nullptr && visible_; }
 
   bool has_host() const override {
-    return exported_ != nullptr && exported_->host_watch().has_host();
+    return on_bus_ != nullptr && on_bus_->host_watch().has_host();
   }
 
   // Without a session bus no panel can ever show the icon: nothing to hear.
   void on_host_change(std::function<void(bool has_host)> listener) override {
-    if (exported_) exported_->host_watch().on_change(std::move(listener));
+    if (on_bus_) on_bus_->host_watch().on_change(std::move(listener));
   }
 
 private:
-  std::unique_ptr<ExportedItem> exported_;
+  std::unique_ptr<ItemOnSessionBus> on_bus_;
   const std::string unavailable_;
   std::atomic<bool> visible_{true};
 };
@@ -131,17 +132,17 @@ Result<std::unique_ptr<shell::TrayIcon>> create_status_notifier_tray(
   Result<IconPixmaps> icon = spec.icon ? to_icon_pixmaps(*spec.icon) : IconPixmaps{};
   if (!icon) return std::move(icon).error();
 
-  std::unique_ptr<ExportedItem> exported;
+  std::unique_ptr<ItemOnSessionBus> on_bus;
   std::string unavailable;
   try {
-    exported = std::make_unique<ExportedItem>(spec, std::move(icon).value(),
-                                              std::move(on_menu_item));
+    on_bus = std::make_unique<ItemOnSessionBus>(spec, std::move(icon).value(),
+                                                std::move(on_menu_item));
   } catch (const std::exception& failure) {
     // No session bus (or no name on it): the application runs on without a visible tray.
     unavailable = std::string{"no session bus for the tray: "} + failure.what();
   }
   return std::unique_ptr<shell::TrayIcon>{
-      std::make_unique<StatusNotifierTray>(std::move(exported), std::move(unavailable))};
+      std::make_unique<StatusNotifierTray>(std::move(on_bus), std::move(unavailable))};
 }
 
 }  // namespace vantrel::platform::linux_tray

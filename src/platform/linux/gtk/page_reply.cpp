@@ -1,4 +1,4 @@
-#include "platform/linux/gtk/pending_reply.hpp"
+#include "platform/linux/gtk/page_reply.hpp"
 
 #include <string>
 
@@ -8,17 +8,17 @@
 namespace vantrel::platform {
 namespace {
 
-class PendingReply {
+class PageReply {
 public:
   // Both references are taken here and dropped in `deliver`, on the UI thread: the last owner of
   // this object may be any thread, and WebKit's objects are not to be touched from there.
-  PendingReply(WebKitScriptMessageReply* reply, JSCContext* values)
+  PageReply(WebKitScriptMessageReply* reply, JSCContext* values)
       : reply_(webkit_script_message_reply_ref(reply)),
         values_(static_cast<JSCContext*>(g_object_ref(values))) {}
-  PendingReply(const PendingReply&) = delete;
-  PendingReply& operator=(const PendingReply&) = delete;
+  PageReply(const PageReply&) = delete;
+  PageReply& operator=(const PageReply&) = delete;
 
-  ~PendingReply() {
+  ~PageReply() {
     if (!answered_.exchange(true)) {
       deliver(reply_envelope(Error{"the request ended without an answer"}));
     }
@@ -48,10 +48,10 @@ private:
 
 }  // namespace
 
-Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* values) {
+Reply make_page_reply(WebKitScriptMessageReply* reply, JSCContext* values) {
   expect_ui_thread();
-  auto pending = std::make_shared<PendingReply>(reply, values);
-  return [pending](Result<Json> result) { pending->answer(result); };
+  auto unanswered = std::make_shared<PageReply>(reply, values);
+  return [unanswered](Result<Json> result) { unanswered->answer(result); };
 }
 
 }  // namespace vantrel::platform

@@ -14,6 +14,6 @@ namespace vantrel::platform {
 // The answer is a value of `values`, the context the request's own value came in: WebKit reads
 // it back there, and a context of our own would be a second script engine in this process.
 // Call on the UI thread.
-Reply make_reply(WebKitScriptMessageReply* reply, JSCContext* values);
+Reply make_page_reply(WebKitScriptMessageReply* reply, JSCContext* values);
 
 }  // namespace vantrel::platform
