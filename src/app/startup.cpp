@@ -39,8 +39,13 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   displays::TrayIndicator tray{shell, shell, default_icon};
   displays::FloatingWindows floating{shell, shell};
 
+  PageRecovery recovery{shell};
   shell.set_menu_handler(displays::tray_menu_handler(shell, tray));
-  shell.set_window_closed_handler(main_window_closed_handler(shell, tray));
+  shell.set_window_closed_handler([&recovery, main_closed = main_window_closed_handler(shell, tray)](
+                                      const std::string& label) {
+    recovery.window_closed(label);
+    main_closed(label);
+  });
 
   // The one Bluetooth state of the program, shared by every command and task.
   async::WorkerThreads workers{bluetooth_workers};
@@ -69,7 +74,6 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   const PageRequests requests{shell, dispatcher};
   shell.set_page_message_handler(
       [&requests](shell::PageMessage message, Reply reply) { requests.handle(message, reply); });
-  PageRecovery recovery{shell};
   shell.set_page_ended_handler([&recovery](const std::string& label) { recovery.page_ended(label); });
 
   // Kept before the configuration goes to the shell: a later start rebuilds a closed main window.
