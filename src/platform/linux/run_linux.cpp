@@ -14,6 +14,7 @@
 #include "package/window_labels.hpp"
 #include "platform/linux/bluez/bluez_central.hpp"
 #include "platform/linux/gtk/gtk_shell.hpp"
+#include "platform/linux/gtk/script_engine_options.hpp"
 #include "platform/linux/tray/host_presence.hpp"
 #include "platform/linux/tray/status_notifier_tray.hpp"
 
@@ -42,6 +43,8 @@ Result<launch::AutostartFile> this_users_autostart_entry() {
 }  // namespace
 
 int run(int argc, char** argv) {
+  // Before anything starts a thread that could read the environment meanwhile.
+  platform::set_script_engine_options();
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const auto request = launch::parse_command_line(arguments);
   if (auto answered = launch::answer_without_display(request, std::cout, std::cerr)) {
