@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "app/another_start.hpp"
 #include "app/debug_log_command.hpp"
@@ -41,11 +42,12 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
 
   PageRecovery recovery{shell};
   shell.set_menu_handler(displays::tray_menu_handler(shell, tray));
-  shell.set_window_closed_handler([&recovery, main_closed = main_window_closed_handler(shell, tray)](
-                                      const std::string& label) {
-    recovery.window_closed(label);
-    main_closed(label);
-  });
+  auto main_closed = main_window_closed_handler(shell, tray);
+  shell.set_window_closed_handler(
+      [&recovery, main_closed = std::move(main_closed)](const std::string& label) {
+        recovery.window_closed(label);
+        main_closed(label);
+      });
 
   // The one Bluetooth state of the program, shared by every command and task.
   async::WorkerThreads workers{bluetooth_workers};

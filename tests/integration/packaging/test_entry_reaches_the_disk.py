@@ -19,7 +19,8 @@ ENTRY = "com.vantrel.desktop.desktop"
 
 # strace -y names each descriptor's file: fsync(3</tmp/…/autostart/x.desktop.new>) = 0
 FLUSH = re.compile(r"\b(?:fsync|fdatasync)\(\d+<(?P<path>[^>]*)>\) = 0")
-RENAME = re.compile(r'\brename(?:at2?)?\((?:[^,]*, )?"(?P<source>[^"]*)", (?:[^,]*, )?"(?P<target>[^"]*)"')
+RENAME = re.compile(r'\brename(?:at2?)?\((?:[^,]*, )?"(?P<source>[^"]*)", '
+                    r'(?:[^,]*, )?"(?P<target>[^"]*)"')
 
 
 def calls_while_replacing():

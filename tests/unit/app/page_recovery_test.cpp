@@ -91,7 +91,9 @@ TEST_F(PageRecoveryTest, AWindowBuiltAnewUnderTheSameLabelStartsWithAFreshCount)
     shell.close_window("main");
     recovery.window_closed("main");
     auto& rebuilt = shell.add_window("main");
-    for (std::size_t end = 0; end < PageRecovery::reloads_per_minute; ++end) recovery.page_ended("main");
+    for (std::size_t end = 0; end < PageRecovery::reloads_per_minute; ++end) {
+      recovery.page_ended("main");
+    }
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::ranges::count(rebuilt.calls, std::string{"reload"}),
               static_cast<long>(PageRecovery::reloads_per_minute));

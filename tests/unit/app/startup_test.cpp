@@ -104,7 +104,9 @@ class ShellRebuildingACrashingMainWindow : public testing::FakeShell {
 public:
   int run() override {
     if (const int status = FakeShell::run(); status != 0) return status;
-    for (std::size_t end = 0; end <= PageRecovery::reloads_per_minute; ++end) end_page_process("main");
+    for (std::size_t end = 0; end <= PageRecovery::reloads_per_minute; ++end) {
+      end_page_process("main");
+    }
     close_window("main");
     start_again();
     end_page_process("main");
