@@ -19,6 +19,8 @@ packages=(
   python3 python3-dbus python3-gi fonts-noto-cjk
   # A crash in a long live test is told by the stack in its core dump.
   gdb
+  # What reaches the disk when the start-at-login entry is written is watched from outside.
+  strace
   # The Debian package: its manual page from --help, CPack's dependency reading (file and
   # dpkg-shlibdeps), and the checkers its test runs.
   help2man file dpkg-dev lintian desktop-file-utils appstream

@@ -35,4 +35,9 @@ void PageRecovery::page_ended(const std::string& label) {
   log("the page of window " + label + " is loaded again");
 }
 
+void PageRecovery::window_closed(const std::string& label) {
+  reloads_.erase(label);
+  given_up_.erase(label);
+}
+
 }  // namespace vantrel::app

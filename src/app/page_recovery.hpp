@@ -13,7 +13,9 @@ namespace vantrel::app {
 
 // Brings a window's page back when its page process ends, so that one crash does not leave the
 // windows blank. A window whose page ends more than three times within a minute is left blank
-// with a diagnostic line: its page would only end again. UI thread only.
+// with a diagnostic line: its page would only end again. The count belongs to one window's life:
+// a window built anew under the same label (the main window after a later start) starts afresh.
+// UI thread only.
 class PageRecovery {
 public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -24,6 +26,8 @@ public:
 
   // The page process behind the window labelled `label` ended.
   void page_ended(const std::string& label);
+  // The window labelled `label` is gone; its page's record goes with it.
+  void window_closed(const std::string& label);
 
 private:
   shell::Shell& shell_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "app/another_start.hpp"
 #include "app/debug_log_command.hpp"
@@ -39,8 +40,14 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   displays::TrayIndicator tray{shell, shell, default_icon};
   displays::FloatingWindows floating{shell, shell};
 
+  PageRecovery recovery{shell};
   shell.set_menu_handler(displays::tray_menu_handler(shell, tray));
-  shell.set_window_closed_handler(main_window_closed_handler(shell, tray));
+  auto main_closed = main_window_closed_handler(shell, tray);
+  shell.set_window_closed_handler(
+      [&recovery, main_closed = std::move(main_closed)](const std::string& label) {
+        recovery.window_closed(label);
+        main_closed(label);
+      });
 
   // The one Bluetooth state of the program, shared by every command and task.
   async::WorkerThreads workers{bluetooth_workers};
@@ -69,7 +76,6 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   const PageRequests requests{shell, dispatcher};
   shell.set_page_message_handler(
       [&requests](shell::PageMessage message, Reply reply) { requests.handle(message, reply); });
-  PageRecovery recovery{shell};
   shell.set_page_ended_handler([&recovery](const std::string& label) { recovery.page_ended(label); });
 
   // Kept before the configuration goes to the shell: a later start rebuilds a closed main window.

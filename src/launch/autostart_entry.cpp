@@ -55,13 +55,13 @@ std::string autostart_entry_text(std::string_view executable, bool hidden) {
   return text;
 }
 
-StartAtLogin read_autostart_entry(std::string_view text) {
+StartAtLogin read_autostart_entry(std::string_view text, std::string_view executable) {
   if (main_group_value(text, "Hidden") == "true") return {};
   if (main_group_value(text, "X-GNOME-Autostart-enabled") == "false") return {};
   const auto exec = main_group_value(text, "Exec");
   if (!exec) return {};
   const auto arguments = exec_arguments(*exec);
-  if (!arguments || arguments->empty()) return {};
+  if (!arguments || arguments->empty() || arguments->front() != executable) return {};
   const bool hidden = std::ranges::find(*arguments, hidden_option) != arguments->end();
   return {.enabled = true, .hidden = hidden};
 }

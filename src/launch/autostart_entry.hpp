@@ -16,8 +16,10 @@ struct StartAtLogin {
 // The XDG autostart entry that starts this executable at login, in the background when `hidden`.
 std::string autostart_entry_text(std::string_view executable, bool hidden);
 
-// What an entry found in the autostart folder does. It starts nothing when the desktop is told
-// to skip it (Hidden=true, X-GNOME-Autostart-enabled=false) or when it has no usable Exec key.
-StartAtLogin read_autostart_entry(std::string_view text);
+// Whether and how an entry found in the autostart folder starts `executable` (its path as UTF-8
+// text) at login. It does not when the desktop is told to skip it (Hidden=true,
+// X-GNOME-Autostart-enabled=false), when it has no usable Exec key, or when its Exec key starts
+// another program.
+StartAtLogin read_autostart_entry(std::string_view text, std::string_view executable);
 
 }  // namespace vantrel::launch

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "launch/durable_file.hpp"
 #include "package/identity.hpp"
 #include "text/text.hpp"
 
@@ -83,7 +84,10 @@ Result<StartAtLogin> AutostartFile::read() const {
   std::ifstream file{entry_, std::ios::binary};
   std::string text{std::istreambuf_iterator<char>{file}, std::istreambuf_iterator<char>{}};
   if (file.bad() || !file.is_open()) return failure("cannot read", entry_, last_error());
-  return read_autostart_entry(text);
+  // A program whose path is no text has no entry a desktop could read.
+  const auto executable = utf8_text_of(executable_);
+  if (!executable) return StartAtLogin{};
+  return read_autostart_entry(text, *executable);
 }
 
 Result<Done> AutostartFile::write(bool hidden) const {
@@ -94,24 +98,7 @@ Result<Done> AutostartFile::write(bool hidden) const {
   fs::create_directories(entry_.parent_path(), error);
   if (error) return failure("cannot create", entry_.parent_path(), error);
 
-  fs::path draft = entry_;
-  draft += ".new";
-  std::ofstream file{draft, std::ios::binary | std::ios::trunc};
-  file << autostart_entry_text(*executable, hidden);
-  file.close();
-  if (!file) {
-    const auto reason = last_error();
-    std::error_code ignored;
-    fs::remove(draft, ignored);
-    return failure("cannot write", draft, reason);
-  }
-  fs::rename(draft, entry_, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(draft, ignored);
-    return failure("cannot replace", entry_, error);
-  }
-  return Done{};
+  return replace_file_durably(entry_, autostart_entry_text(*executable, hidden));
 }
 
 Result<Done> AutostartFile::remove() const {

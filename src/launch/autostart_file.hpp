@@ -25,8 +25,11 @@ public:
   // name.
   static Result<AutostartFile> for_this_user(std::filesystem::path executable);
 
+  // On only while the entry starts this executable: one that a moved or older build left starts
+  // that build, and reads as off.
   Result<StartAtLogin> read() const;
-  // Replaces the entry whole, so a login never finds half of one.
+  // Replaces the entry whole and puts it on the disk, so a login never finds half of one; an
+  // entry of another program is replaced by one that starts this executable.
   Result<Done> write(bool hidden) const;
   Result<Done> remove() const;
 

@@ -10,6 +10,7 @@
 #include "package/packaged_app.hpp"
 #include "platform/linux/bluez/bluez_central.hpp"
 #include "platform/linux/gtk/gtk_shell.hpp"
+#include "platform/linux/gtk/script_engine_options.hpp"
 #include "platform/linux/launch/autostart_locator.hpp"
 #include "platform/linux/tray/host_presence.hpp"
 #include "platform/linux/tray/status_notifier_tray.hpp"
@@ -17,6 +18,8 @@
 namespace vantrel {
 
 int run(int argc, char** argv) {
+  // Before anything starts a thread that could read the environment meanwhile.
+  platform::set_script_engine_options();
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const auto request = launch::parse_command_line(arguments);
   if (auto answered = launch::answer_without_display(request, std::cout, std::cerr)) {

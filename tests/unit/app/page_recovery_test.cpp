@@ -69,6 +69,37 @@ TEST_F(PageRecoveryTest, PagesThatEndNowAndThenAreAlwaysLoadedAgain) {
   EXPECT_EQ(reloads("main"), 7);
 }
 
+TEST_F(PageRecoveryTest, AWindowBuiltAnewUnderTheSameLabelStartsWithAFreshCount) {
+  const struct {
+    const char* before_the_close;
+    std::initializer_list<int> ends;
+  } cases[] = {
+      {"given up", {0, 1, 2, 3}},
+      {"one end short of giving up", {0, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before_the_close);
+    testing::FakeShell shell;
+    TimePoint now;
+    PageRecovery recovery{shell, [&now] { return now; }};
+    shell.add_window("main");
+    ::testing::internal::CaptureStderr();
+    for (const int second : c.ends) {
+      now = TimePoint{} + std::chrono::seconds(second);
+      recovery.page_ended("main");
+    }
+    shell.close_window("main");
+    recovery.window_closed("main");
+    auto& rebuilt = shell.add_window("main");
+    for (std::size_t end = 0; end < PageRecovery::reloads_per_minute; ++end) {
+      recovery.page_ended("main");
+    }
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::ranges::count(rebuilt.calls, std::string{"reload"}),
+              static_cast<long>(PageRecovery::reloads_per_minute));
+  }
+}
+
 TEST_F(PageRecoveryTest, AWindowThatIsGoneOrRefusesIsLeftAlone) {
   shell_.close_window("floating");
   shell_.window("main")->fail("reload", "no page");

@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <map>
 
 #include "app/dispatcher.hpp"
+#include "app/page_recovery.hpp"
 #include "app/startup.hpp"
 #include "core/command_names.hpp"
 #include "fakes/fake_central.hpp"
@@ -152,6 +154,34 @@ TEST(StartUp, EveryNameOfTheCommandTableReachesItsCommand) {
     EXPECT_NE(answer.error().message, command_not_found(name)) << name;
     EXPECT_NE(answer.error().message, "no answer") << name;
   }
+}
+
+// A shell whose loop ends the main page's process until the recovery gives it up, closes the main
+// window, starts the application again (which builds the main window anew) and ends the new
+// window's page process once.
+class ShellRebuildingACrashingMainWindow : public testing::FakeShell {
+public:
+  int run() override {
+    if (const int status = FakeShell::run(); status != 0) return status;
+    for (std::size_t end = 0; end <= PageRecovery::reloads_per_minute; ++end) {
+      end_page_process("main");
+    }
+    close_window("main");
+    start_again();
+    end_page_process("main");
+    return 0;
+  }
+};
+
+TEST(StartUp, AMainWindowBuiltAnewRecoversFromItsPageEndingWhateverTheOneBeforeItDid) {
+  ShellRebuildingACrashingMainWindow shell;
+  int status = -1;
+  const auto written = start(shell, status);
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(shell.window("main"), nullptr);
+  EXPECT_NE(std::ranges::find(shell.window("main")->calls, "reload"),
+            shell.window("main")->calls.end())
+      << written;
 }
 
 // A shell whose loop hands the main page's requests over, then ends (as at SIGTERM) once the

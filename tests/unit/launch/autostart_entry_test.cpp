@@ -22,7 +22,7 @@ TEST(AnAutostartEntry, StartsThisExecutableAndNamesTheApplication) {
 TEST(AnAutostartEntry, ReadsBackWhatWasWritten) {
   for (const bool hidden : {false, true}) {
     for (const char* executable : {"/usr/bin/vantrel-desktop", "/home/li wei/构建/vantrel-desktop"}) {
-      EXPECT_EQ(read_autostart_entry(autostart_entry_text(executable, hidden)),
+      EXPECT_EQ(read_autostart_entry(autostart_entry_text(executable, hidden), executable),
                 (StartAtLogin{.enabled = true, .hidden = hidden}))
           << executable << " hidden=" << hidden;
     }
@@ -37,8 +37,9 @@ struct ReadCase {
 
 class ReadingAnEntryFoundOnDisk : public ::testing::TestWithParam<ReadCase> {};
 
+// Every case is read as the entry of the program "/app".
 TEST_P(ReadingAnEntryFoundOnDisk, TellsWhetherAndHowALoginStartsTheApplication) {
-  EXPECT_EQ(read_autostart_entry(GetParam().text), GetParam().expected);
+  EXPECT_EQ(read_autostart_entry(GetParam().text, "/app"), GetParam().expected);
 }
 
 constexpr StartAtLogin off{};
@@ -65,8 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
                  on},
         ReadCase{"HiddenFalse", "[Desktop Entry]\nExec=/app --hidden\nHidden=false\n",
                  on_hidden},
-        ReadCase{"HiddenOptionInsideAQuotedPath", "[Desktop Entry]\nExec=\"/opt/--hidden x\"\n",
-                 on}),
+        ReadCase{"HiddenOptionInsideAQuotedArgument", "[Desktop Entry]\nExec=/app \"--hidden x\"\n",
+                 on},
+        ReadCase{"ThisProgramQuoted", "[Desktop Entry]\nExec=\"/app\" --hidden\n", on_hidden},
+        // An entry a moved or older build left starts that build, not this one.
+        ReadCase{"AnotherProgram", "[Desktop Entry]\nExec=/old/build/app\n", off},
+        ReadCase{"AnotherProgramHidden", "[Desktop Entry]\nExec=/old/build/app --hidden\n", off},
+        ReadCase{"ThisProgramAsAnArgumentOfAnother", "[Desktop Entry]\nExec=/usr/bin/env /app\n",
+                 off},
+        ReadCase{"APrefixOfThisProgram", "[Desktop Entry]\nExec=/ap\n", off}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -61,10 +62,57 @@ struct AnAutostartFile : ::testing::Test {
   AutostartFile file{entry, "/opt/vantrel/bin/vantrel-desktop"};
 };
 
-TEST_F(AnAutostartFile, IsOffWhileNoEntryExists) {
-  const auto read = file.read();
-  ASSERT_TRUE(read.ok()) << read.error().message;
-  EXPECT_EQ(*read, StartAtLogin{});
+// What stands where the entry belongs, made by `place` in the entry's path; none for nothing.
+struct EntryOnDiskCase {
+  const char* what_is_there;
+  std::function<void(const fs::path&)> place;
+  std::optional<StartAtLogin> expected;  // none: the read fails
+};
+
+void write_text(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream{path, std::ios::binary} << text;
+}
+
+TEST(AnAutostartFileOnDisk, IsOnOnlyWhileItsEntryStartsThisProgram) {
+  const EntryOnDiskCase cases[] = {
+      {"nothing", [](const fs::path&) {}, StartAtLogin{}},
+      {"this program's entry",
+       [](const fs::path& at) {
+         write_text(at, autostart_entry_text("/opt/vantrel/bin/vantrel-desktop", false));
+       },
+       StartAtLogin{.enabled = true}},
+      {"this program's entry, in the background",
+       [](const fs::path& at) {
+         write_text(at, autostart_entry_text("/opt/vantrel/bin/vantrel-desktop", true));
+       },
+       StartAtLogin{.enabled = true, .hidden = true}},
+      {"the entry of a build that has moved since",
+       [](const fs::path& at) {
+         write_text(at, autostart_entry_text("/home/li/old-build/vantrel-desktop", true));
+       },
+       StartAtLogin{}},
+      {"a folder, which cannot be read", [](const fs::path& at) { fs::create_directories(at); },
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what_is_there);
+    testing::TemporaryFolder folder;
+    const auto at = folder.path() / "autostart" / "com.vantrel.desktop.desktop";
+    c.place(at);
+    const auto read = AutostartFile{at, "/opt/vantrel/bin/vantrel-desktop"}.read();
+    ASSERT_EQ(read.ok(), c.expected.has_value()) << (read.ok() ? "" : read.error().message);
+    if (c.expected) {
+      EXPECT_EQ(*read, *c.expected);
+    }
+  }
+}
+
+TEST_F(AnAutostartFile, TurnedOnOverAnotherProgramsEntryStartsThisOne) {
+  write_text(entry, autostart_entry_text("/home/li/old-build/vantrel-desktop", false));
+  ASSERT_TRUE(file.write(true).ok());
+  EXPECT_EQ(contents(entry), autostart_entry_text("/opt/vantrel/bin/vantrel-desktop", true));
+  EXPECT_EQ(*file.read(), (StartAtLogin{.enabled = true, .hidden = true}));
 }
 
 TEST_F(AnAutostartFile, WritesTheEntryIntoAFolderItMakesAndRemovesItAgain) {

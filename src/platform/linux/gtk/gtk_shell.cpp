@@ -17,7 +17,6 @@
 #include "platform/linux/gtk/page_reply.hpp"
 #include "platform/linux/gtk/page_scheme.hpp"
 #include "platform/linux/gtk/pixbuf.hpp"
-#include "platform/linux/gtk/script_engine_options.hpp"
 #include "platform/linux/gtk/theme.hpp"
 #include "platform/linux/gtk/ui_thread.hpp"
 #include "platform/linux/gtk/uri_launcher.hpp"
@@ -99,7 +98,6 @@ Result<Done> GtkShell::open_display() {
   // the Wayland app id (GTK takes the program name) and the entry's StartupWMClass all carry it.
   g_set_prgname(config_.application_id.c_str());
   choose_display_backend();
-  set_script_engine_options();
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open a display"};
   claim_ui_thread();
   end_when_the_display_goes_away();

@@ -4,7 +4,8 @@ namespace vantrel::platform {
 
 // How the page engine runs the pages' scripts, set in the environment before it starts: this
 // process and the page processes it starts read their options from there (they inherit it).
-// A value the user set is kept.
+// A value the user set is kept. Called while the process has no other thread: setting a variable
+// races with any thread that reads the environment.
 //
 // Interpreted: the engine's script compilers keep what they compiled, and the profiles that led
 // there, for as long as a page lives, and with them its script heap collects only its young
