@@ -17,12 +17,14 @@ declare -A target=(
 timings=()
 started=$SECONDS
 report() {
-  local status=$?
+  local outcome=passed
+  # A failed stage, or a run stopped before its last stage (a signal), is no pass.
+  ((${#timings[@]} == ${#stages[@]})) || outcome=STOPPED
+  [[ "${timings[*]}" != *FAILED* ]] || outcome=FAILED
   echo
   echo "make test: wall time by stage"
   printf '  %s\n' "${timings[@]}"
-  printf '  %-14s %5d s  %s\n' total $((SECONDS - started)) \
-    "$([ "$status" -eq 0 ] && echo passed || echo FAILED)"
+  printf '  %-14s %5d s  %s\n' total $((SECONDS - started)) "$outcome"
 }
 trap report EXIT
 

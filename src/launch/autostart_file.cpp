@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "launch/durable_file.hpp"
+#include "launch/file_errors.hpp"
 #include "package/identity.hpp"
 #include "text/text.hpp"
 
@@ -25,13 +26,6 @@ std::optional<std::string_view> environment(const char* name) {
 }
 
 constexpr std::uintmax_t largest_entry = 64 * 1024;
-
-Error failure(std::string_view what, const fs::path& path, const std::error_code& error) {
-  return Error{std::string{what} + " " + path.string() + ": " + error.message()};
-}
-
-// What the last failed stream operation left in errno: streams keep no reason of their own.
-std::error_code last_error() { return std::error_code{errno, std::generic_category()}; }
 
 // A path as UTF-8 text; none where it is no text: bytes that are not UTF-8 where names are bytes,
 // a lone surrogate where names are UTF-16 (which the conversion refuses by throwing).

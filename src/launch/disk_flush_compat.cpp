@@ -8,13 +8,9 @@
 #include <unistd.h>
 #endif
 
+#include "launch/file_errors.hpp"
+
 namespace vantrel::launch {
-namespace {
-
-std::error_code last_error() { return std::error_code{errno, std::generic_category()}; }
-
-}  // namespace
-
 #ifdef _WIN32
 
 // Windows opens no folder as a file; NTFS journals a rename itself.

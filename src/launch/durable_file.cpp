@@ -5,23 +5,19 @@
 #include <string>
 
 #include "launch/disk_flush_compat.hpp"
+#include "launch/file_errors.hpp"
 
 namespace vantrel::launch {
 namespace {
 
 namespace fs = std::filesystem;
 
-Error failure(std::string_view what, const fs::path& path, const std::error_code& error) {
-  return Error{std::string{what} + " " + path.string() + ": " + error.message()};
-}
-
 // Writes the draft and flushes it; a draft that did not reach the disk whole is removed.
 Result<Done> write_draft(const fs::path& draft, std::string_view text) {
   std::ofstream file{draft, std::ios::binary | std::ios::trunc};
   file.write(text.data(), static_cast<std::streamsize>(text.size()));
   file.close();
-  // Streams keep no reason of their own: errno holds what the failed operation left.
-  auto error = file ? flush_to_disk(draft) : std::error_code{errno, std::generic_category()};
+  auto error = file ? flush_to_disk(draft) : last_error();
   if (!error) return Done{};
   std::error_code ignored;
   fs::remove(draft, ignored);
