@@ -28,10 +28,15 @@ def calls_while_replacing():
     ("rename", source, target)."""
     with tempfile.TemporaryDirectory() as folder:
         trace = os.path.join(folder, "trace")
-        subprocess.run(["strace", "-f", "-y", "-o", trace,
-                        "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
-                        UNIT_TESTS, f"--gtest_filter={REPLACING_TEST}"],
-                       check=True, capture_output=True)
+        # LeakSanitizer cannot run under a tracer; the unit suite checks this test for leaks.
+        environment = {**os.environ,
+                       "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
+        traced = subprocess.run(["strace", "-f", "-y", "-o", trace,
+                                 "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
+                                 UNIT_TESTS, f"--gtest_filter={REPLACING_TEST}"],
+                                capture_output=True, text=True, env=environment)
+        if traced.returncode != 0:
+            raise AssertionError(f"the traced unit test failed:\n{traced.stdout}{traced.stderr}")
         with open(trace, encoding="utf-8", errors="replace") as lines:
             calls = []
             for line in lines:
