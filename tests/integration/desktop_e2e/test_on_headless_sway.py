@@ -86,10 +86,17 @@ class OnSwayWithXWayland(unittest.TestCase):
         self.assertTrue(card["floating"], card)
         rect = card["rect"]
         self.assertEqual((rect["width"], rect["height"]), (190, 104))
-        # Mapped is not yet painted: on a busy machine the first picture can come before the card.
-        expected = (rect["x"], rect["y"], 190, 104)
-        self.assertTrue(wait_for(lambda: where_the_card_shows(
-            picture(self.sway, "card-on-sway-xwayland.png")) == expected), expected)
+        # Mapped is not yet painted: on a busy machine the first picture can come before the card,
+        # and sway may still be placing it; each picture is held against where sway has it now.
+        seen = []
+
+        def shows_where_sway_has_it():
+            now = self.card()["rect"]
+            seen.append((where_the_card_shows(picture(self.sway, "card-on-sway-xwayland.png")),
+                         (now["x"], now["y"], 190, 104)))
+            return seen[-1][0] == seen[-1][1]
+
+        self.assertTrue(wait_for(shows_where_sway_has_it, timeout=60), seen[-3:])
 
     def test_3_the_card_follows_the_pointer_that_drags_it(self):
         def where():
