@@ -9,21 +9,19 @@
 #include <string>
 #include <system_error>
 
-#include "launch/durable_file.hpp"
-#include "launch/file_errors.hpp"
 #include "package/identity.hpp"
+#include "storage/durable_file.hpp"
+#include "storage/file_errors.hpp"
+#include "storage/user_folders.hpp"
 #include "text/text.hpp"
 
 namespace vantrel::launch {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<std::string_view> environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string_view{value};
-}
+using storage::failure;
+using storage::last_error;
+using storage::replace_file_durably;
 
 constexpr std::uintmax_t largest_entry = 64 * 1024;
 
@@ -41,27 +39,26 @@ std::optional<std::string> utf8_text_of(const fs::path& path) {
   return std::string{text.begin(), text.end()};
 }
 
+fs::path entry_in(const fs::path& config_folder) {
+  return config_folder / "autostart" / (std::string{package::application_id} + ".desktop");
+}
+
 }  // namespace
 
 std::optional<fs::path> autostart_entry_path(std::optional<std::string_view> config_home,
                                              std::optional<std::string_view> home) {
-  const std::string file_name = std::string{package::application_id} + ".desktop";
-  if (config_home && fs::path{*config_home}.is_absolute()) {
-    return fs::path{*config_home} / "autostart" / file_name;
-  }
-  if (home && fs::path{*home}.is_absolute()) {
-    return fs::path{*home} / ".config" / "autostart" / file_name;
-  }
-  return std::nullopt;
+  const auto folder = storage::config_folder(config_home, home);
+  if (!folder) return std::nullopt;
+  return entry_in(*folder);
 }
 
 AutostartFile::AutostartFile(fs::path entry, fs::path executable)
     : entry_(std::move(entry)), executable_(std::move(executable)) {}
 
 Result<AutostartFile> AutostartFile::for_this_user(fs::path executable) {
-  const auto entry = autostart_entry_path(environment("XDG_CONFIG_HOME"), environment("HOME"));
-  if (!entry) return Error{"no configuration folder: neither XDG_CONFIG_HOME nor HOME is set"};
-  return AutostartFile{*entry, std::move(executable)};
+  const auto folder = storage::users_config_folder();
+  if (!folder) return Error{"no configuration folder: neither XDG_CONFIG_HOME nor HOME is set"};
+  return AutostartFile{entry_in(*folder), std::move(executable)};
 }
 
 Result<StartAtLogin> AutostartFile::read() const {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "launch/autostart_file.hpp"
-#include "unit/launch/temporary_folder.hpp"
+#include "unit/temporary_folder.hpp"
 
 namespace vantrel::launch {
 namespace {

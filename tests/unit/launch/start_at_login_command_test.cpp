@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "launch/start_at_login_command.hpp"
-#include "unit/launch/temporary_folder.hpp"
+#include "unit/temporary_folder.hpp"
 
 namespace vantrel::launch {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-namespace vantrel::launch::testing {
+namespace vantrel::testing {
 
 // A new folder of the test's own, removed with everything in it when the test ends.
 class TemporaryFolder {
@@ -15,7 +15,7 @@ public:
     const auto base = std::filesystem::temp_directory_path();
     // create_directory answers false for a name that exists: draw again.
     do {
-      path_ = base / ("vantrel-launch-" + std::to_string(random()));
+      path_ = base / ("vantrel-test-" + std::to_string(random()));
     } while (!std::filesystem::create_directory(path_));
   }
   TemporaryFolder(const TemporaryFolder&) = delete;
@@ -31,4 +31,4 @@ private:
   std::filesystem::path path_;
 };
 
-}  // namespace vantrel::launch::testing
+}  // namespace vantrel::testing

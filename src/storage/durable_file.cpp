@@ -1,13 +1,13 @@
-#include "launch/durable_file.hpp"
+#include "storage/durable_file.hpp"
 
 #include <cerrno>
 #include <fstream>
 #include <string>
 
-#include "launch/disk_flush_compat.hpp"
-#include "launch/file_errors.hpp"
+#include "storage/disk_flush_compat.hpp"
+#include "storage/file_errors.hpp"
 
-namespace vantrel::launch {
+namespace vantrel::storage {
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,4 +42,4 @@ Result<Done> replace_file_durably(const fs::path& path, std::string_view text) {
   return Done{};
 }
 
-}  // namespace vantrel::launch
+}  // namespace vantrel::storage

@@ -5,7 +5,7 @@
 
 #include "core/result.hpp"
 
-namespace vantrel::launch {
+namespace vantrel::storage {
 
 // Puts `text` at `path` whole or not at all, and on the disk before it returns: a login after a
 // crash or a power cut finds either the file as it was or the new one, never half of one or an
@@ -14,4 +14,4 @@ namespace vantrel::launch {
 // leaves the file as it was.
 Result<Done> replace_file_durably(const std::filesystem::path& path, std::string_view text);
 
-}  // namespace vantrel::launch
+}  // namespace vantrel::storage

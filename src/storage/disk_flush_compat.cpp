@@ -1,4 +1,4 @@
-#include "launch/disk_flush_compat.hpp"
+#include "storage/disk_flush_compat.hpp"
 
 #include <fcntl.h>
 
@@ -8,9 +8,9 @@
 #include <unistd.h>
 #endif
 
-#include "launch/file_errors.hpp"
+#include "storage/file_errors.hpp"
 
-namespace vantrel::launch {
+namespace vantrel::storage {
 #ifdef _WIN32
 
 // Windows opens no folder as a file; NTFS journals a rename itself.
@@ -37,4 +37,4 @@ std::error_code flush_to_disk(const std::filesystem::path& path) {
 
 #endif
 
-}  // namespace vantrel::launch
+}  // namespace vantrel::storage
