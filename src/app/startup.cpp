@@ -16,6 +16,7 @@
 #include "ble/ble_runtime.hpp"
 #include "ble/ble_services.hpp"
 #include "ble/bluetooth_commands.hpp"
+#include "ble/link_listener.hpp"
 #include "core/diagnostics.hpp"
 #include "displays/floating_windows.hpp"
 #include "displays/tray_indicator.hpp"
@@ -49,10 +50,17 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
         main_closed(label);
       });
 
-  // The one Bluetooth state of the program, shared by every command and task.
+  // The one Bluetooth state of the program, shared by every command and task. What else follows
+  // the link is added to the listeners before the workers start.
+  ble::LinkListeners listeners;
   async::WorkerThreads workers{bluetooth_workers};
-  const ble::BleServices bluetooth{workers.executor(), std::make_shared<ble::SharedBleRuntime>(),
-                                   std::move(central), tray, shell};
+  const ble::BleServices bluetooth{workers.executor(),
+                                   std::make_shared<ble::SharedBleRuntime>(),
+                                   std::move(central),
+                                   tray,
+                                   shell,
+                                   {},
+                                   listeners};
 
   // Runs once the main window exists; the application cannot start without its displays.
   shell.set_setup_hook([&]() -> Result<Done> {

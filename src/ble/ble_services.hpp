@@ -7,6 +7,7 @@
 #include "async/sleep.hpp"
 #include "ble/ble_runtime.hpp"
 #include "ble/central.hpp"
+#include "ble/link_listener.hpp"
 #include "ble/tray_heart_rate.hpp"
 #include "core/event_sink.hpp"
 
@@ -37,6 +38,8 @@ struct BleServices {
   TrayHeartRate& tray;
   EventSink& events;
   BleTimings timings{};
+  // Everything else that follows the link; must outlive every task, like the tray.
+  LinkListener& listener = no_link_listeners();
 };
 
 }  // namespace vantrel::ble

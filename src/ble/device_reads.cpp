@@ -57,7 +57,9 @@ asio::awaitable<Result<BatteryReading>> read_battery(BleServices services, std::
   const auto value = co_await services.central->read(*peripheral, *battery);
   if (!value) co_return Error{"读取电量失败: " + value.error().message};
   const std::uint8_t level = value->empty() ? 0 : value->front();
-  co_return BatteryReading{std::move(device_id), level};
+  BatteryReading reading{std::move(device_id), level};
+  services.listener.battery_read(reading);
+  co_return reading;
 }
 
 asio::awaitable<Result<DeviceInfo>> read_device_info(BleServices services, std::string device_id) {
@@ -71,6 +73,7 @@ asio::awaitable<Result<DeviceInfo>> read_device_info(BleServices services, std::
   info.firmware = co_await read_text(central, *peripheral, gatt::firmware_revision);
   const auto location = co_await read_value(central, *peripheral, gatt::body_sensor_location);
   info.sensor_location = location ? body_sensor_location_text(*location) : unknown_location;
+  services.listener.device_info_read(info);
   co_return info;
 }
 

@@ -169,7 +169,7 @@ asio::awaitable<Result<ConnectionStatus>> disconnect_device(BleServices services
     state->last_status = status;
   }
   services.tray.reset_tray_heart_rate();
-  announce(services.events, status);
+  broadcast_status(services, status);
   if (refused) co_return *refused;
   co_return status;
 }

@@ -28,12 +28,17 @@ asio::awaitable<LinkReport> read_link_report(SharedBleRuntime& runtime) {
   co_return LinkReport{current_status(*state), state->latest_sample, state->adapter_error};
 }
 
+void broadcast_status(const BleServices& services, const ConnectionStatus& status) {
+  announce(services.events, status);
+  services.listener.status_changed(status);
+}
+
 asio::awaitable<void> announce_status(const BleServices& services, ConnectionStatus status) {
   {
     const auto state = co_await services.runtime->lock();
     state->last_status = status;
   }
-  announce(services.events, status);
+  broadcast_status(services, status);
 }
 
 }  // namespace vantrel::ble

@@ -28,6 +28,9 @@ struct LinkReport {
 // The current status, the latest sample and the adapter's failure at start, read in one step.
 asio::awaitable<LinkReport> read_link_report(SharedBleRuntime& runtime);
 
+// Tells the windows and every link listener of a status the runtime already records.
+void broadcast_status(const BleServices& services, const ConnectionStatus& status);
+
 // Records the status as the one last announced, then broadcasts it.
 asio::awaitable<void> announce_status(const BleServices& services, ConnectionStatus status);
 

@@ -7,6 +7,7 @@
 #include "ble/ble_events.hpp"
 #include "ble/device_id.hpp"
 #include "ble/heart_rate_measurement.hpp"
+#include "ble/link_status.hpp"
 #include "ble/wall_clock.hpp"
 
 namespace vantrel::ble {
@@ -55,6 +56,8 @@ asio::awaitable<bool> publish_measurement(const BleServices& services, const std
     state->latest_sample = sample;
   }
   announce_sample(services.events, sample);
+  services.listener.measured(
+      sample, {decode_measurement_detail(notification.value), sample.timestamp_ms, device_id});
   co_return true;
 }
 
@@ -75,7 +78,7 @@ asio::awaitable<void> end_link(const BleServices& services, const PeripheralHand
     state->last_status = ended;
   }
   services.tray.reset_tray_heart_rate();
-  announce(services.events, ended);
+  broadcast_status(services, ended);
 }
 
 // Serves the link until it ends by itself, and says why it ended.

@@ -30,6 +30,21 @@ Json to_json(const HeartRateSample& sample) {
   };
 }
 
+double rr_interval_ms(std::uint16_t interval_1024) { return interval_1024 * 1000.0 / 1024.0; }
+
+Json to_json(const HeartRateDetail& detail) {
+  Json intervals = Json::array();
+  for (const auto interval : detail.detail.rr_intervals_1024) {
+    intervals.push_back(rr_interval_ms(interval));
+  }
+  return Json{
+      {"rr_intervals_ms", std::move(intervals)},
+      {"energy_expended_kj", optional_value(detail.detail.energy_expended_kj)},
+      {"timestamp_ms", detail.timestamp_ms},
+      {"device_id", detail.device_id},
+  };
+}
+
 Json to_json(const ConnectionStatus& status) {
   return Json{
       {"state", status.state},

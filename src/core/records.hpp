@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/json.hpp"
 
@@ -28,6 +29,27 @@ struct HeartRateSample {
 
   bool operator==(const HeartRateSample&) const = default;
 };
+
+// What a measurement may carry beside its rate: the energy expended since the sensor's last
+// reset, in kilojoules, and the RR intervals (the times between beats) in 1/1024 s, as sent.
+struct MeasurementDetail {
+  std::optional<std::uint16_t> energy_expended_kj;
+  std::vector<std::uint16_t> rr_intervals_1024;
+
+  bool operator==(const MeasurementDetail&) const = default;
+};
+
+// One measurement's detail as it travels: its own record, so that the sample keeps its form.
+struct HeartRateDetail {
+  MeasurementDetail detail;
+  std::uint64_t timestamp_ms = 0;
+  std::string device_id;
+
+  bool operator==(const HeartRateDetail&) const = default;
+};
+
+// An RR interval in milliseconds.
+double rr_interval_ms(std::uint16_t interval_1024);
 
 // The state travels as text: the native side sends only these four names.
 namespace connection_state {
@@ -64,6 +86,7 @@ struct DeviceInfo {
 
 Json to_json(const DeviceSummary& device);
 Json to_json(const HeartRateSample& sample);
+Json to_json(const HeartRateDetail& detail);
 Json to_json(const ConnectionStatus& status);
 Json to_json(const BatteryReading& reading);
 Json to_json(const DeviceInfo& info);

@@ -18,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::copy_n(data, address.size(), address.begin());
   const std::span<const std::uint8_t> value{data + address.size(), size - address.size()};
 
+  // What follows the rate never reads past the value, whatever its flags claim.
+  const auto detail = ble::decode_measurement_detail(value);
+  FUZZ_CHECK(detail.rr_intervals_1024.size() <= value.size() / 2);
+  const HeartRateDetail carried{detail, 1'700'000'000'000, "x"};
+  FUZZ_CHECK(parse_or_discarded(compact(to_json(carried))).is_object());
+
   const auto bpm = ble::decode_heart_rate_measurement(value);
   // The flags say how many bytes the value takes; a shorter value gives nothing.
   const bool sixteen_bit = !value.empty() && (value[0] & 0x01) != 0;

@@ -16,6 +16,7 @@
 #include "core/records.hpp"
 #include "fakes/fake_central.hpp"
 #include "fakes/recording_event_sink.hpp"
+#include "fakes/recording_link_listener.hpp"
 #include "fakes/recording_tray.hpp"
 #include "fakes/task_runner.hpp"
 
@@ -48,7 +49,7 @@ protected:
   }
 
   BleServices services() {
-    return BleServices{workers_.executor(), runtime_, central_, tray_, events_, timings_};
+    return BleServices{workers_.executor(), runtime_, central_, tray_, events_, timings_, listener_};
   }
 
   template <typename T>
@@ -78,6 +79,7 @@ protected:
   std::shared_ptr<testing::FakeCentral> central_ = std::make_shared<testing::FakeCentral>();
   testing::RecordingTray tray_;
   testing::RecordingEventSink events_;
+  testing::RecordingLinkListener listener_;
   std::shared_ptr<SharedBleRuntime> runtime_ = std::make_shared<SharedBleRuntime>();
   BleTimings timings_ = short_timings();
   // Last, so that every task is gone before what it uses.

@@ -38,6 +38,29 @@ TEST(HeartRateMeasurementTest, DecodesEachLayoutAndRefusesShortValues) {
   }
 }
 
+TEST(HeartRateMeasurementTest, ReadsTheEnergyAndRrIntervalsThatFollowTheRate) {
+  struct Case {
+    const char* what;
+    Bytes value;
+    MeasurementDetail detail;
+  };
+  const std::vector<Case> cases{
+      {"rate only", {0x00, 0x48}, {}},
+      {"RR intervals after an 8-bit rate", {0x10, 0x48, 0x00, 0x04, 0x10, 0x04}, {{}, {1024, 1040}}},
+      {"RR intervals after a 16-bit rate", {0x11, 0x48, 0x00, 0x00, 0x04}, {{}, {1024}}},
+      {"energy then RR", {0x18, 0x48, 0x2C, 0x01, 0x00, 0x04}, {300, {1024}}},
+      {"energy alone", {0x09, 0x48, 0x00, 0xFF, 0xFF}, {0xFFFF, {}}},
+      {"a lone byte after the last interval", {0x10, 0x48, 0x00, 0x04, 0x7F}, {{}, {1024}}},
+      {"RR flag with no interval", {0x10, 0x48}, {}},
+      {"energy cut short hides what follows", {0x18, 0x48, 0x2C}, {}},
+      {"bytes without their flag are not read", {0x00, 0x48, 0x00, 0x04}, {}},
+      {"nothing", {}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode_measurement_detail(c.value), c.detail) << c.what;
+  }
+}
+
 TEST(BodySensorLocationTest, NamesTheFirstByteAndCallsEverythingElseUnknown) {
   const std::vector<std::pair<Bytes, std::string>> cases{
       {{0}, "Other / 其他"},  {{1}, "Chest / 胸部"},   {{2}, "Wrist / 手腕"},

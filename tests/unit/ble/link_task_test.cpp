@@ -55,6 +55,27 @@ TEST_F(LinkTaskTest, PublishesAMeasurementToTheTrayTheRuntimeAndThePagesInThatOr
   EXPECT_EQ(payloads("ble://heart-rate"), std::vector<std::string>{compact(to_json(*sample))});
 }
 
+// The link listeners hear each sample with what came beside its rate, and every status the pages
+// hear, in the same order.
+TEST_F(LinkTaskTest, TellsTheLinkListenersEachSampleWithItsDetailAndEveryStatus) {
+  measure({0x18, 0x48, 0x2C, 0x01, 0x00, 0x04, 0x00, 0x02});  // 72, 300 kJ, RR 1024 and 512
+  ASSERT_TRUE(eventually([&] { return !payloads("ble://heart-rate").empty(); }));
+  const auto sample = snapshot().latest_sample;
+  ASSERT_TRUE(sample);
+  const HeartRateDetail detail{{300, {1024, 512}}, sample->timestamp_ms, sensor_id};
+  const Json published = to_json(detail);
+  EXPECT_EQ(published.at("rr_intervals_ms"), Json::parse("[1000.0, 500.0]"));
+  EXPECT_EQ(published.at("energy_expended_kj"), 300);
+  std::vector<std::string> expected;
+  for (const auto& status : statuses()) expected.push_back("status " + compact(to_json(status)));
+  expected.push_back("measured " + compact(to_json(*sample)) + " " + compact(to_json(detail)));
+  central_->drop_link(sensor_);
+  ASSERT_TRUE(eventually([&] { return link_cleared(); }));
+  ASSERT_EQ(last_status()->state, connection_state::disconnected);
+  expected.push_back("status " + compact(to_json(*last_status())));
+  EXPECT_EQ(listener_.calls(), expected);
+}
+
 TEST_F(LinkTaskTest, PublishesEveryAcceptedValueAndDropsTheRest) {
   measure({0x01, 0x2C, 0x01});                        // 300
   measure({0x01, 0x48});                              // 16-bit flag, one byte
