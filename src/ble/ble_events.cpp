@@ -12,6 +12,10 @@ void announce_found(EventSink& events, const DeviceSummary& device) {
   events.emit(event_name::device_found, compact(to_json(device)));
 }
 
+void announce_connect_failure(EventSink& events, const ConnectFailure& failure) {
+  events.emit(event_name::connect_failed, compact(to_json(failure)));
+}
+
 void announce_sample(EventSink& events, const HeartRateSample& sample) {
   events.emit(event_name::heart_rate, compact(to_json(sample)));
 }

@@ -10,6 +10,7 @@ inline constexpr const char* connection_state = "ble://connection-state";
 inline constexpr const char* device_found = "ble://device-found";
 inline constexpr const char* heart_rate = "ble://heart-rate";
 inline constexpr const char* error = "ble://error";
+inline constexpr const char* connect_failed = "ble://connect-failed";
 }  // namespace event_name
 
 // Broadcasts the status as "ble://connection-state".
@@ -17,6 +18,9 @@ void announce(EventSink& events, const ConnectionStatus& status);
 
 // Broadcasts one found device as "ble://device-found".
 void announce_found(EventSink& events, const DeviceSummary& device);
+
+// Broadcasts the end of an announced connection attempt that failed as "ble://connect-failed".
+void announce_connect_failure(EventSink& events, const ConnectFailure& failure);
 
 // Broadcasts one measurement as "ble://heart-rate".
 void announce_sample(EventSink& events, const HeartRateSample& sample);

@@ -90,10 +90,12 @@ asio::awaitable<Result<ConnectionStatus>> bring_up_link(const BleServices& servi
 }
 
 // A failed attempt takes its "Connecting" back, and takes down a link that came up for it
-// unless that link is the one the runtime records: nobody else would ever end it.
+// unless that link is the one the runtime records: nobody else would ever end it. Then it says
+// how it ended, for the windows that saw it begin but wait on no answer.
 asio::awaitable<void> abandon_attempt(const BleServices& services,
                                       const PeripheralHandle& peripheral,
-                                      const std::string& device_id, bool link_up) {
+                                      const std::string& device_id, bool link_up,
+                                      const Error& failure) {
   bool owned = false;
   {
     const auto state = co_await services.runtime->lock();
@@ -104,6 +106,7 @@ asio::awaitable<void> abandon_attempt(const BleServices& services,
     }
   }
   if (link_up && !owned) (void)co_await services.central->disconnect(peripheral);
+  announce_connect_failure(services.events, {device_id, failure.message});
 }
 
 }  // namespace
@@ -139,7 +142,7 @@ asio::awaitable<Result<ConnectionStatus>> connect_device(BleServices services,
 
   bool link_up = false;
   auto linked = co_await bring_up_link(services, *adapter, *peripheral, device_id, link_up);
-  if (!linked) co_await abandon_attempt(services, *peripheral, device_id, link_up);
+  if (!linked) co_await abandon_attempt(services, *peripheral, device_id, link_up, linked.error());
   co_return linked;
 }
 

@@ -45,6 +45,10 @@ Json to_json(const HeartRateDetail& detail) {
   };
 }
 
+Json to_json(const ConnectFailure& failure) {
+  return Json{{"device_id", failure.device_id}, {"message", failure.message}};
+}
+
 Json to_json(const ConnectionStatus& status) {
   return Json{
       {"state", status.state},

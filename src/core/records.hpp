@@ -67,6 +67,15 @@ struct ConnectionStatus {
   bool operator==(const ConnectionStatus&) const = default;
 };
 
+// How a connection attempt that had been announced ended without a link, for the windows that
+// did not ask for it.
+struct ConnectFailure {
+  std::string device_id;
+  std::string message;
+
+  bool operator==(const ConnectFailure&) const = default;
+};
+
 struct BatteryReading {
   std::string device_id;
   std::uint8_t level = 0;
@@ -88,6 +97,7 @@ Json to_json(const DeviceSummary& device);
 Json to_json(const HeartRateSample& sample);
 Json to_json(const HeartRateDetail& detail);
 Json to_json(const ConnectionStatus& status);
+Json to_json(const ConnectFailure& failure);
 Json to_json(const BatteryReading& reading);
 Json to_json(const DeviceInfo& info);
 

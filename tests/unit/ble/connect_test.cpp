@@ -103,29 +103,40 @@ TEST_F(ConnectTest, ServiceDiscoveryThatTakesTooLongFails) {
   EXPECT_EQ(connect().error().message, "发现服务失败: timed out after 40 ms");
 }
 
-TEST_F(ConnectTest, EachFailingStepFailsWithItsOwnText) {
+// Once a step has been announced, the end of the attempt is announced too: a page that loaded
+// while it ran holds no answer and would otherwise show "Connecting" for good.
+TEST_F(ConnectTest, EachFailingStepFailsWithItsOwnTextAndAnAnnouncedAttemptSaysHowItEnded) {
   struct Case {
     Operation operation;
     std::string text;
+    bool announced;
   };
   const std::vector<Case> cases{
-      {Operation::adapters, "读取蓝牙适配器失败: boom"},
-      {Operation::peripherals, "读取设备列表失败: boom"},
-      {Operation::is_connected, "读取连接状态失败: boom"},
-      {Operation::connect, "连接失败: boom"},
-      {Operation::discover_services, "发现服务失败: boom"},
-      {Operation::subscribe, "订阅心率通知失败: boom"},
-      {Operation::notifications, "创建通知流失败: boom"},
-      {Operation::adapter_events, "监听连接事件失败: boom"},
+      {Operation::adapters, "读取蓝牙适配器失败: boom", false},
+      {Operation::peripherals, "读取设备列表失败: boom", false},
+      {Operation::is_connected, "读取连接状态失败: boom", true},
+      {Operation::connect, "连接失败: boom", true},
+      {Operation::discover_services, "发现服务失败: boom", true},
+      {Operation::subscribe, "订阅心率通知失败: boom", true},
+      {Operation::notifications, "创建通知流失败: boom", true},
+      {Operation::adapter_events, "监听连接事件失败: boom", true},
   };
   for (const auto& c : cases) {
     central_->set_connected(test_address(1), false);
     central_->fail(c.operation, "boom");
+    const auto ended_before = payloads("ble://connect-failed").size();
     EXPECT_EQ(connect().error().message, c.text);
     central_->succeed(c.operation);
     // No link is recorded, and no stream is left open behind the failure.
     EXPECT_FALSE(snapshot().connected_device_id);
     EXPECT_EQ(central_->open_notification_streams(test_address(1)), 0);
+    const auto ended = payloads("ble://connect-failed");
+    if (!c.announced) {
+      EXPECT_EQ(ended.size(), ended_before) << c.text;
+      continue;
+    }
+    ASSERT_EQ(ended.size(), ended_before + 1) << c.text;
+    EXPECT_EQ(ended.back(), compact(to_json(ConnectFailure{sensor_id, c.text})));
   }
   EXPECT_TRUE(events_.payloads_of("ble://connection-state").size() > 0);
 }

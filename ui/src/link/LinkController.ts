@@ -1,7 +1,12 @@
 import { nativeBridge } from '../native/bridge';
 import * as commands from '../native/commands';
 import { errorText } from '../native/errorText';
-import type { ConnectionStatus, DeviceSummary, HeartRateSample } from '../native/records';
+import type {
+  ConnectFailure,
+  ConnectionStatus,
+  DeviceSummary,
+  HeartRateSample,
+} from '../native/records';
 import { FieldFreshness } from '../store/fieldFreshness';
 import { SnapshotStore } from '../store/snapshotStore';
 import { followLinkEvents } from './linkEvents';
@@ -37,6 +42,12 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   private reconnectGeneration = 0;
   private manualDisconnect = false;
   private reconnectTarget: DeviceSummary | null = null;
+  /** Connection attempts of this page still waiting on their answer. */
+  private attemptsAsked = 0;
+  /** The reconnection run under way, by generation; none between runs. */
+  private runningReconnection: number | null = null;
+  /** While a loading page asks what the native side holds, the answer decides what it shows. */
+  private recovering = false;
   /** Every write is noted, so that an answer can tell what came after its question. */
   private readonly freshness = new FieldFreshness<keyof LinkState>();
 
@@ -51,6 +62,7 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
     return followLinkEvents(bridge, {
       heartRate: this.onHeartRate,
       connectionState: this.onConnectionState,
+      connectFailed: this.onConnectFailed,
       bleError: this.onBleError,
       trayVisibility: (shown) => this.patch({ isTrayVisible: shown }),
       trayHost: (present) => this.patch({ hasTrayHost: present }),
@@ -59,9 +71,18 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   };
 
   /** Starts a page that loads while the application runs from what the native side holds now. */
-  startFromNativeState = () => {
+  startFromNativeState = async () => {
     // A run started or ended meanwhile (an event, the user) is newer than any kept one.
     const generation = this.reconnectGeneration;
+    this.recovering = true;
+    try {
+      await this.recover(generation);
+    } finally {
+      this.recovering = false;
+    }
+  };
+
+  private recover(generation: number) {
     return recoverFromNativeState({
       ask: () => this.freshness.ask(),
       shown: this.getSnapshot,
@@ -81,7 +102,7 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
         void this.reconnect(deviceId, nextAttempt);
       },
     });
-  };
+  }
 
   setSelectedId = (deviceId: string) => this.patch({ selectedId: deviceId });
 
@@ -130,7 +151,7 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
     });
     let status: ConnectionStatus;
     try {
-      status = await commands.connectDevice(device.id);
+      status = await this.askToConnect(device.id);
     } catch (failure) {
       this.fail(failure, device.id);
       return;
@@ -186,7 +207,9 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
 
   private onConnectionState = (status: ConnectionStatus) => {
     if (status.state !== 'Disconnected') {
+      const adopts = status.state === 'Subscribed' && this.isUnaskedNewLink(status);
       this.patch({ connection: status });
+      if (adopts && status.device_id) void this.adoptLink(status.device_id);
       return;
     }
     this.patch({
@@ -200,6 +223,44 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
     if (status.device_id && !this.manualDisconnect) void this.reconnect(status.device_id);
     this.manualDisconnect = false;
   };
+
+  /** An attempt this page is not waiting on: one that began before the page loaded. */
+  private onConnectFailed = (failure: ConnectFailure) => {
+    const { connection } = this.getSnapshot();
+    if (this.waitsOnNative() || connection.state !== 'Connecting') return;
+    if (connection.device_id !== failure.device_id) return;
+    this.fail(failure.message, failure.device_id);
+  };
+
+  /** Whether something of the page's own will take the native side's news: an answer it waits
+   * on, its reconnection run, or the recovery of a page that loads. */
+  private waitsOnNative() {
+    return this.attemptsAsked > 0 || this.runningReconnection !== null || this.recovering;
+  }
+
+  private isUnaskedNewLink(status: ConnectionStatus) {
+    const { connection } = this.getSnapshot();
+    const known = connection.state === 'Subscribed' && connection.device_id === status.device_id;
+    return !known && !this.waitsOnNative();
+  }
+
+  /** A link the page saw come up without asking: it shows and follows it as one of its own. */
+  private async adoptLink(deviceId: string) {
+    const { devices } = this.getSnapshot();
+    this.reconnectTarget = devices.find((device) => device.id === deviceId) ?? assumedDevice(deviceId);
+    saveReconnection(null);
+    this.patch({ selectedId: deviceId, devices: markConnected(devices, deviceId) });
+    await this.loadDeviceExtras(deviceId);
+  }
+
+  private async askToConnect(deviceId: string) {
+    this.attemptsAsked++;
+    try {
+      return await commands.connectDevice(deviceId);
+    } finally {
+      this.attemptsAsked--;
+    }
+  }
 
   private onBleError = (message: string) =>
     this.patch({ lastError: message, connection: connectionStatus('Failed', message) });
@@ -217,6 +278,15 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
 
   private async reconnect(lostDeviceId: string, firstAttempt = 1) {
     const generation = ++this.reconnectGeneration;
+    this.runningReconnection = generation;
+    try {
+      await this.runReconnection(lostDeviceId, firstAttempt, generation);
+    } finally {
+      if (this.runningReconnection === generation) this.runningReconnection = null;
+    }
+  }
+
+  private async runReconnection(lostDeviceId: string, firstAttempt: number, generation: number) {
     // Kept as the run advances, so that a reloaded page goes on from here; an overtaken run
     // leaves the record to whatever overtook it.
     const keep = (nextAttempt: number, outcome: ReconnectionOutcome = 'running') => {
@@ -257,7 +327,7 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
     let triedId = target?.id ?? lostDeviceId;
     let status: ConnectionStatus;
     try {
-      status = await commands.connectDevice(triedId);
+      status = await this.askToConnect(triedId);
     } catch {
       const found = await refindDevice(lostDeviceId, this.reconnectTarget?.name ?? null, {
         startScan: commands.startScan,
@@ -268,7 +338,7 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
       if (!found) throw new Error(RECONNECT_NOT_FOUND);
       target = found;
       triedId = found.id;
-      status = await commands.connectDevice(triedId);
+      status = await this.askToConnect(triedId);
     }
     this.reconnectTarget = target ?? this.reconnectTarget ?? assumedDevice(triedId);
     saveReconnection(null);

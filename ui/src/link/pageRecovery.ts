@@ -59,12 +59,15 @@ export async function recoverFromNativeState(link: RecoveringLink): Promise<void
     isFloatingVisible: shown.isFloatingVisible,
   });
   const status = restored.connection;
-  if (status?.state === 'Subscribed' && status.device_id) {
-    const linkedId = status.device_id;
+  // A link that came up while the question was out is taken over like one the answer told of.
+  const live = shown.connection;
+  if (live.state === 'Subscribed' && live.device_id) {
+    const linkedId = live.device_id;
     const listed = devices.find((device) => device.id === linkedId);
     await link.takeOverLink(listed ?? assumedDevice(linkedId));
   } else if (reconnection?.outcome === 'running' && !shown.isLive) {
-    // Its last attempt may still be under way natively, but a failed attempt tells no one.
+    // Its last attempt may still be under way natively: the run goes on from where it stood,
+    // and takes the answers of its own attempts from here.
     link.resumeReconnection(reconnection);
   } else if (status?.state === 'Scanning') {
     link.takeOverScan();

@@ -3,6 +3,7 @@ export const EVENTS = {
   heartRate: 'ble://heart-rate',
   connectionState: 'ble://connection-state',
   bleError: 'ble://error',
+  connectFailed: 'ble://connect-failed',
   trayVisibility: 'tray://visibility',
   trayHost: 'tray://host',
   floatingVisibility: 'floating://visibility',

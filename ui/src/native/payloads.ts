@@ -3,6 +3,7 @@
 import type { NativeState } from './nativeState';
 import type {
   BatteryReading,
+  ConnectFailure,
   ConnectionState,
   ConnectionStatus,
   DeviceInfo,
@@ -40,6 +41,14 @@ export function readConnectionStatus(value: unknown): ConnectionStatus | null {
     device_id: textOrNull(fields.device_id),
     message: textOrNull(fields.message),
   };
+}
+
+export function readConnectFailure(value: unknown): ConnectFailure | null {
+  const fields = asObject(value);
+  if (!fields || typeof fields.device_id !== 'string' || typeof fields.message !== 'string') {
+    return null;
+  }
+  return { device_id: fields.device_id, message: fields.message };
 }
 
 // An entry without its sighting time is not made to look seen just now: it is left out.

@@ -29,6 +29,12 @@ export interface ConnectionStatus {
   message: string | null;
 }
 
+/** How a connection attempt ended without a link, told to the windows that did not ask for it. */
+export interface ConnectFailure {
+  device_id: string;
+  message: string;
+}
+
 export interface BatteryReading {
   device_id: string;
   level: number;
