@@ -43,7 +43,7 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
 
   PageRecovery recovery{shell};
   shell.set_menu_handler(displays::tray_menu_handler(shell, tray));
-  auto main_closed = main_window_closed_handler(shell, tray);
+  auto main_closed = main_window_closed_handler(shell, tray, floating);
   shell.set_window_closed_handler(
       [&recovery, main_closed = std::move(main_closed)](const std::string& label) {
         recovery.window_closed(label);

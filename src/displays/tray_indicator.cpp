@@ -61,11 +61,33 @@ bool TrayIndicator::has_tray_host() const {
   return icon != nullptr && icon->has_host();
 }
 
+bool TrayIndicator::knows_tray_host() const {
+  const shell::TrayIcon* icon = find_tray();
+  return icon == nullptr || icon->host_known();
+}
+
+void TrayIndicator::when_tray_host_known(std::function<void()> then) {
+  {
+    std::lock_guard lock(host_answer_mutex_);
+    on_host_answer_ = std::move(then);
+  }
+  // The answer may have come between the caller's question and now: nobody would run it then.
+  if (knows_tray_host()) take_host_answer_waiter()();
+}
+
+std::function<void()> TrayIndicator::take_host_answer_waiter() {
+  std::lock_guard lock(host_answer_mutex_);
+  auto waiter = std::exchange(on_host_answer_, {});
+  if (!waiter) return [] {};
+  return waiter;
+}
+
 void TrayIndicator::announce_tray_host_changes() {
   shell::TrayIcon* icon = find_tray();
   if (icon == nullptr) return;
-  icon->on_host_change([&events = events_](bool has_host) {
-    events.emit(tray::host_event, has_host ? "true" : "false");
+  icon->on_host_change([this](bool has_host) {
+    events_.emit(tray::host_event, has_host ? "true" : "false");
+    take_host_answer_waiter()();
   });
 }
 

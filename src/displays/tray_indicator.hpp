@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -33,12 +34,20 @@ public:
   bool is_tray_heart_rate_visible() const;
   // Whether a panel of the desktop shows tray icons now; without a tray icon none does.
   bool has_tray_host() const;
+  // Whether the desktop has answered has_tray_host() yet; without a tray icon that is the answer.
+  bool knows_tray_host() const;
+  // Runs `then` once the desktop has answered, on the thread the answer comes on (at once when
+  // it already has). One waits at a time: a later call replaces an earlier one. Needs
+  // announce_tray_host_changes().
+  void when_tray_host_known(std::function<void()> then);
   // From now on every window hears "tray://host" with the new answer of has_tray_host() each
   // time a panel appears or goes. Needs the tray icon; without one nothing can change.
   void announce_tray_host_changes();
 
 private:
   shell::TrayIcon* find_tray() const;
+  // The waiter for the desktop's answer, taken so that it runs once; a no-op when none waits.
+  std::function<void()> take_host_answer_waiter();
 
   shell::Shell& shell_;
   EventSink& events_;
@@ -48,6 +57,9 @@ private:
   // interleave their images; title and tooltip are set outside it.
   std::mutex last_rendered_mutex_;
   std::optional<std::uint16_t> last_rendered_bpm_;
+
+  std::mutex host_answer_mutex_;
+  std::function<void()> on_host_answer_;
 };
 
 }  // namespace vantrel::displays

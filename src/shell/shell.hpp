@@ -43,6 +43,8 @@ public:
   virtual int run() = 0;
   // Ends the event loop, whatever windows are left: run() returns `status`. On the UI thread.
   virtual void exit(int status) = 0;
+  // Runs `work` on the UI thread: at once when called there, else as soon as the loop gets to it.
+  virtual void run_on_ui_thread(std::function<void()> work) = 0;
 
   // Windows, on the UI thread.
   virtual Window* find_window(std::string_view label) = 0;

@@ -40,7 +40,10 @@ public:
   // Whether a panel of the desktop shows tray icons now. Without one the icon takes every change
   // and shows nowhere.
   virtual bool has_host() const = 0;
-  // Hears each change of has_host() from then on, on any thread; replaces an earlier listener.
+  // Whether the desktop has answered has_host() yet; until it has, has_host() is false.
+  virtual bool host_known() const = 0;
+  // Hears the first answer and each change of has_host() from then on, on any thread; replaces
+  // an earlier listener.
   virtual void on_host_change(std::function<void(bool has_host)> listener) = 0;
 };
 

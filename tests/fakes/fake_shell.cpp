@@ -92,6 +92,17 @@ bool FakeTrayIcon::has_host() const {
   return has_host_;
 }
 
+bool FakeTrayIcon::host_known() const {
+  std::lock_guard lock(mutex_);
+  return host_known_;
+}
+
+void FakeTrayIcon::forget_host() {
+  std::lock_guard lock(mutex_);
+  has_host_ = false;
+  host_known_ = false;
+}
+
 void FakeTrayIcon::on_host_change(std::function<void(bool has_host)> listener) {
   std::lock_guard lock(mutex_);
   host_listener_ = std::move(listener);
@@ -102,6 +113,7 @@ void FakeTrayIcon::set_host(bool present) {
   {
     std::lock_guard lock(mutex_);
     has_host_ = present;
+    host_known_ = true;
     listener = host_listener_;
   }
   if (listener) listener(present);
@@ -241,6 +253,8 @@ void FakeShell::set_window_closed_handler(std::function<void(const std::string& 
 }
 
 void FakeShell::exit(int status) { exit_status = status; }
+
+void FakeShell::run_on_ui_thread(std::function<void()> work) { work(); }
 
 Result<Done> FakeShell::build(shell::AppConfig config) {
   if (auto outcome = scripted_outcome("build"); !outcome) return outcome;

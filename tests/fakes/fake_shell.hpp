@@ -37,10 +37,14 @@ public:
   Result<Done> set_visible(bool visible) override;
   bool is_visible() const override;
   bool has_host() const override;
+  bool host_known() const override;
   void on_host_change(std::function<void(bool has_host)> listener) override;
 
-  // A panel that shows tray icons appears (true) or goes (false); the listener hears it.
+  // A panel that shows tray icons appears (true) or goes (false), or the desktop answers for
+  // the first time; the listener hears it.
   void set_host(bool present);
+  // As at start, before the desktop has answered: no host known.
+  void forget_host();
 
   // Operations: "set_title", "set_tooltip", "set_icon", "set_visible".
   void fail(std::string_view operation, std::string message);
@@ -65,6 +69,7 @@ private:
   std::optional<shell::RgbaImage> icon_;
   bool visible_ = true;
   bool has_host_ = true;
+  bool host_known_ = true;
   std::function<void(bool)> host_listener_;
   std::vector<std::string> calls_;
   std::vector<shell::RgbaImage> icons_set_;
@@ -145,6 +150,8 @@ public:
   int run() override;
   // Records the status; the fake has no loop to end.
   void exit(int status) override;
+  // Runs the work at once: the fake has one thread.
+  void run_on_ui_thread(std::function<void()> work) override;
 
   shell::Window* find_window(std::string_view label) override;
   Result<shell::Window*> build_window(const shell::WindowSpec& spec) override;

@@ -154,8 +154,8 @@ TEST_F(SniTray, RegistersWithTheWatcherInItsNeutralState) {
   EXPECT_EQ(menu[1]["enabled"], true);
 }
 
-// Whether a panel shows the icon, as the tray follows it: no watcher, a watcher with no host, a
-// host that appears later and a watcher that goes away.
+// Whether a panel shows the icon, as the tray follows it: no watcher (the first answer), a watcher
+// with no host, a host that appears later and a watcher that goes away.
 TEST_F(SniTray, KnowsWhenAPanelShowsItAndTellsTheApplication) {
   create_tray();
   auto* tray = shell.find_tray("heart-rate-status");
@@ -179,7 +179,18 @@ TEST_F(SniTray, KnowsWhenAPanelShowsItAndTellsTheApplication) {
     return false;
   };
 
-  EXPECT_TRUE(settles_on(false, {}));
+  // No watcher is an answer too: the first one, heard if the listener came before it.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!tray->host_known() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(tray->host_known());
+  EXPECT_FALSE(tray->has_host());
+  {
+    std::lock_guard lock(heard_mutex);
+    EXPECT_LE(heard.size(), 1u);
+    heard.clear();
+  }
   host.start_watcher(false);
   std::this_thread::sleep_for(500ms);
   EXPECT_TRUE(settles_on(false, {})) << "a watcher without a host shows nothing";

@@ -134,6 +134,10 @@ void GtkShell::exit(int status) {
   gtk_main_quit();
 }
 
+void GtkShell::run_on_ui_thread(std::function<void()> work) {
+  platform::run_on_ui_thread(std::move(work));
+}
+
 // The loop is ready: the configured windows first, then the application's setup. A failure ends
 // the loop, so the application tears down in order and exits with a failure status.
 void GtkShell::start() {

@@ -37,6 +37,7 @@ public:
   Result<Done> build(shell::AppConfig config) override;
   int run() override;
   void exit(int status) override;
+  void run_on_ui_thread(std::function<void()> work) override;
 
   shell::Window* find_window(std::string_view label) override;
   Result<shell::Window*> build_window(const shell::WindowSpec& spec) override;

@@ -25,7 +25,8 @@ void HostWatch::ask() noexcept {
 }
 
 void HostWatch::update_has_host(bool has_host) {
-  if (has_host_.exchange(has_host) == has_host) return;
+  const bool first = !answered_.exchange(true);
+  if (has_host_.exchange(has_host) == has_host && !first) return;
   std::lock_guard lock(listener_mutex_);
   if (listener_) listener_(has_host);
 }

@@ -22,17 +22,20 @@ public:
   HostWatch& operator=(const HostWatch&) = delete;
 
   bool has_host() const noexcept { return has_host_; }
+  bool answered() const noexcept { return answered_; }
   void on_change(std::function<void(bool has_host)> listener);
   // Asks the watcher now; the answer comes later, on the loop thread.
   void ask() noexcept;
 
 private:
-  // Keeps the latest answer and tells the listener when it differs from the one before.
+  // Keeps the latest answer and tells the listener of the first one and of each that differs
+  // from the one before.
   void update_has_host(bool has_host);
 
   StatusNotifierWatcher watcher_;
   sdbus::Slot watcher_moved_;
   std::atomic<bool> has_host_{false};
+  std::atomic<bool> answered_{false};
   std::mutex listener_mutex_;
   std::function<void(bool)> listener_;
 };

@@ -114,6 +114,9 @@ public:
     return on_bus_ != nullptr && on_bus_->host_watch().has_host();
   }
 
+  // Without a session bus no panel can ever show the icon: that is the answer.
+  bool host_known() const override { return on_bus_ == nullptr || on_bus_->host_watch().answered(); }
+
   // Without a session bus no panel can ever show the icon: nothing to hear.
   void on_host_change(std::function<void(bool has_host)> listener) override {
     if (on_bus_) on_bus_->host_watch().on_change(std::move(listener));
