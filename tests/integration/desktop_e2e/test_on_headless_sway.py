@@ -188,6 +188,20 @@ class OnSwayWithoutXWayland(unittest.TestCase):
         self.assertTrue(follows_a_drag(self.pointer, lambda: self.where()[:2], by=(100, 180)),
                         "the card stayed put")
 
+    def test_3a_a_quick_click_then_a_hover_leaves_the_card_where_it_is(self):
+        # The click ends before the page's request for a drag arrives: nothing may follow the
+        # pointer that merely passes over the card afterwards.
+        before = self.where()
+        x, y = before[0] + 60, before[1] + 50
+        self.pointer.move_to(x, y)
+        time.sleep(0.2)
+        self.pointer.press()
+        self.pointer.release()
+        time.sleep(0.5)
+        self.pointer.move_to(x + 80, y + 40, steps=10)
+        time.sleep(0.5)
+        self.assertEqual(self.where(), before)
+
     def test_4_the_card_stays_above_the_main_window_after_that_is_clicked(self):
         before = self.where()
         main = self.sway.windows()[0]

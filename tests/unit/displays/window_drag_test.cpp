@@ -38,5 +38,32 @@ TEST(WindowDragKeepsTheGrabbedPointUnderThePointer, ReadsEveryPositionAgainstThe
   EXPECT_EQ(grabbed_card.follow({60, 50}), (shell::LogicalPosition{400, 300}));
 }
 
+// A drag lives exactly as long as the press that began it.
+TEST(WindowDragStep, FollowsOnlyWhileThePressThatBeganItIsHeld) {
+  using enum DragInput;
+  const struct {
+    const char* what;
+    DragInput input;
+    bool held;
+    bool dragging;
+    DragStep step;
+  } cases[] = {
+      {"a request while the button is down starts", request, true, false, DragStep::follow},
+      {"a request after a quick click starts nothing", request, false, false, DragStep::ignore},
+      {"a second request during a drag changes nothing", request, true, true, DragStep::ignore},
+      {"motion with the button held moves", pointer_motion, true, true, DragStep::follow},
+      {"motion without it ends a drag whose release was missed", pointer_motion, false, true,
+       DragStep::end},
+      {"hovering without a drag is the page's", pointer_motion, false, false, DragStep::ignore},
+      {"a moving touch moves", touch_motion, true, true, DragStep::follow},
+      {"a release ends", release, false, true, DragStep::end},
+      {"a release without a drag is the page's", release, false, false, DragStep::ignore},
+      {"anything else leaves the drag alone", other, true, true, DragStep::ignore},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(drag_step(c.input, c.held, c.dragging), c.step) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace vantrel::displays

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/diagnostics.hpp"
+#include "displays/window_drag.hpp"
 #include "platform/linux/gtk/bridge_script.hpp"
 #include "platform/linux/gtk/ui_thread.hpp"
 
@@ -346,7 +347,15 @@ Result<Done> WebWindow::start_dragging() {
   if (pointer == nullptr) return Error{"no pointer to drag the window with"};
   int x = 0;
   int y = 0;
-  gdk_device_get_position(pointer, nullptr, &x, &y);
+  GdkModifierType state{};
+  gdk_window_get_device_position(gdk_screen_get_root_window(gtk_widget_get_screen(window_)),
+                                 pointer, &x, &y, &state);
+  // A click that ended before its request came would leave the window manager moving the window
+  // with the button up, until the next click: only a press still held starts a move.
+  const bool held = (state & GDK_BUTTON1_MASK) != 0;
+  if (displays::drag_step(displays::DragInput::request, held, false) != displays::DragStep::follow) {
+    return done();
+  }
   // Called from a bridge request, not from an input event: only GDK_CURRENT_TIME is accepted.
   gtk_window_begin_move_drag(GTK_WINDOW(window_), GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
   return done();
