@@ -22,6 +22,7 @@ from live_session import SENSOR, SUBSCRIBED, LiveSession  # noqa: E402  (puts th
 from desktop import is_running, visible_windows_of  # noqa: E402
 from process_tree import page_process_of  # noqa: E402
 from webdriver import Session, test_main, wait_for  # noqa: E402
+from x_screenshots import save_windows_of  # noqa: E402
 
 APP = None
 SHOTS = None
@@ -43,22 +44,6 @@ LIVE_ON_THE_MONITOR = {"view": "monitor", "device": "Chest Strap", "message": SU
                        "floating": True, "tray": False}
 
 
-def screenshot(name, pid):
-    """Saves the screen part that holds the application's windows (--shots, VANTREL_SHOTS)."""
-    if not SHOTS:
-        return
-    time.sleep(1.0)  # the entrance animations settle
-    boxes = []
-    for window in visible_windows_of(pid):
-        info = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True,
-                              text=True).stdout
-        value = lambda name: int(re.search(rf"{name}:\s+(-?\d+)", info).group(1))  # noqa: E731
-        left, top = value("Absolute upper-left X"), value("Absolute upper-left Y")
-        boxes.append((left, top, left + value("Width"), top + value("Height")))
-    left, top = min(b[0] for b in boxes), min(b[1] for b in boxes)
-    right, bottom = max(b[2] for b in boxes), max(b[3] for b in boxes)
-    subprocess.run(["import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+"
-                    f"{top}", "+repage", str(pathlib.Path(SHOTS) / name)], check=True)
 
 
 def popup_windows():
@@ -150,7 +135,7 @@ class PagesComeBackWithTheNativeTruth(unittest.TestCase):
                         "the main page starts from the live link and its switches")
         self.eventually(after, lambda new: "FloatingWindow heart-rate event" in new,
                         "the card follows the sensor again")
-        screenshot("after-the-page-process-ended.png", self.live.app_pid)
+        save_windows_of(self.live.app_pid, SHOTS, "after-the-page-process-ended.png")
 
 
 class WithoutBlueZAndWithoutASessionBus(unittest.TestCase):

@@ -8,12 +8,9 @@ displays show was sent by the test, so each check knows the bytes behind it.
 """
 
 import pathlib
-import re
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 ROOT = pathlib.Path(__file__).resolve().parents[3]
@@ -23,6 +20,7 @@ sys.path.insert(0, str(ROOT / "tests" / "integration" / "tray_e2e"))
 from desktop import SimulatedPanel, end_application  # noqa: E402
 from private_bluez import PrivateBluez  # noqa: E402
 from webdriver import Session, wait_for, test_main  # noqa: E402
+from x_screenshots import save_windows_of  # noqa: E402
 
 APP = None
 SHOTS = None
@@ -88,26 +86,8 @@ def read(session, body):
     return session.run(f"const done = arguments[0]; done((() => {{ {body} }})());")
 
 
-def screenshot(name, pid):
-    """Saves the part of the screen that holds the application's windows (VANTREL_SHOTS)."""
-    if not SHOTS:
-        return
-    time.sleep(1.0)  # the entrance animations settle
-    windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                             capture_output=True, text=True).stdout.split()
-    boxes = [window_box(window) for window in windows]
-    left, top = min(b[0] for b in boxes), min(b[1] for b in boxes)
-    right, bottom = max(b[2] for b in boxes), max(b[3] for b in boxes)
-    crop = f"{right - left}x{bottom - top}+{left}+{top}"
-    subprocess.run(["import", "-window", "root", "-crop", crop, "+repage",
-                    str(pathlib.Path(SHOTS) / name)], check=True)
 
 
-def window_box(window):
-    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
-    value = lambda name: int(re.search(rf"{name}:\s+(-?\d+)", info).group(1))  # noqa: E731
-    left, top = value("Absolute upper-left X"), value("Absolute upper-left Y")
-    return left, top, left + value("Width"), top + value("Height")
 
 
 class ALiveLinkThroughTheMainPage(unittest.TestCase):
@@ -221,7 +201,7 @@ class ALiveLinkThroughTheMainPage(unittest.TestCase):
         card = self.eventually(self.floating_card, lambda card: card["bpm"] == "72",
                                "the card shows 72")
         self.assertEqual((card["status"], card["label"]), ("live", "LIVE"))
-        screenshot("live-monitor-and-card.png", self.session.application_pid())
+        save_windows_of(self.session.application_pid(), SHOTS, "live-monitor-and-card.png")
 
     def test_4_the_tray_title_shows_the_last_sample(self):
         self.eventually(self.tray, lambda tray: tray == ("♥ 72", "心率 72 bpm"),

@@ -6,11 +6,11 @@ import re
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
 from webdriver import Session, wait_for, test_main  # noqa: E402
+from x_screenshots import save_screen  # noqa: E402
 
 APP = None
 SHOTS = None
@@ -30,11 +30,6 @@ def geometry(window):
             "mapped": read("Map State") == "IsViewable"}
 
 
-def screenshot(name):
-    """Saves the whole screen when asked to (VANTREL_SHOTS), after the pages had time to paint."""
-    if SHOTS:
-        time.sleep(1.5)
-        subprocess.run(["import", "-window", "root", str(pathlib.Path(SHOTS) / name)])
 
 
 def x_property(window, name):
@@ -80,7 +75,7 @@ class FloatingWindowsOnTheDesktop(unittest.TestCase):
         self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", state)
         # Motif hints: flags say "decorations given", and the decorations are none.
         self.assertRegex(x_property(card, "_MOTIF_WM_HINTS"), r"= 0x2, 0x0, 0x0")
-        screenshot("floating.png")
+        save_screen(SHOTS, "floating.png")
 
     def test_3_the_settings_panel_opens_beside_the_card_without_an_event(self):
         self.assertEqual(self.command("set_floating_settings_window_visible", True), {"ok": True})
@@ -90,7 +85,7 @@ class FloatingWindowsOnTheDesktop(unittest.TestCase):
         card = geometry(x_window("心率"))
         self.assertEqual((shown["width"], shown["height"]), (460, 600))
         self.assertEqual(shown["x"], card["x"] + card["width"] + 12)
-        screenshot("settings.png")
+        save_screen(SHOTS, "settings.png")
         self.assertEqual(self.command("set_floating_settings_window_visible", False), {"ok": False})
         self.assertTrue(wait_for(lambda: not geometry(panel)["mapped"]))
 
