@@ -86,10 +86,10 @@ windows-core: setup
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # Sanitizer options of every process under test, the executable included: leaks are looked for
-# everywhere but in what system libraries keep for themselves (tests/sanitizers/lsan.supp), and
-# UBSan passes over the page engine's own shared pointers (tests/sanitizers/ubsan.supp).
+# everywhere but in what system libraries keep for themselves (tests/sanitizers/lsan.supp); UBSan
+# passes over nothing.
 ASAN_OPTIONS_TESTS = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
-	UBSAN_OPTIONS=print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp \
+	UBSAN_OPTIONS=print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp
 TSAN_OPTIONS_TESTS = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
