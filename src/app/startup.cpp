@@ -23,6 +23,7 @@
 #include "displays/tray_menu.hpp"
 #include "displays/tray_setup.hpp"
 #include "displays/tray_visibility_command.hpp"
+#include "outputs/output_settings_commands.hpp"
 #include "package/window_labels.hpp"
 
 namespace vantrel::app {
@@ -80,6 +81,10 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   commands.push_back(frontend_debug_log_command());
   commands.push_back(get_native_state_command(bluetooth, tray, floating));
   commands.push_back(launch::start_at_login_command(std::move(start_at_login)));
+  auto output_settings = outputs::OutputSettingsStore::for_this_user();
+  for (auto& command : outputs::output_settings_commands(output_settings, [](const auto&) {})) {
+    commands.push_back(std::move(command));
+  }
   const Dispatcher dispatcher{std::move(commands)};
   const PageRequests requests{shell, dispatcher};
   shell.set_page_message_handler(
