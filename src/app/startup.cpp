@@ -24,6 +24,7 @@
 #include "displays/tray_setup.hpp"
 #include "displays/tray_visibility_command.hpp"
 #include "outputs/output_settings_commands.hpp"
+#include "outputs/outputs.hpp"
 #include "package/window_labels.hpp"
 
 namespace vantrel::app {
@@ -54,6 +55,9 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   // The one Bluetooth state of the program, shared by every command and task. What else follows
   // the link is added to the listeners before the workers start.
   ble::LinkListeners listeners;
+  auto output_settings = outputs::OutputSettingsStore::for_this_user();
+  outputs::Outputs outputs{output_settings.current()};
+  listeners.add(outputs);
   async::WorkerThreads workers{bluetooth_workers};
   const ble::BleServices bluetooth{workers.executor(),
                                    std::make_shared<ble::SharedBleRuntime>(),
@@ -81,8 +85,8 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   commands.push_back(frontend_debug_log_command());
   commands.push_back(get_native_state_command(bluetooth, tray, floating));
   commands.push_back(launch::start_at_login_command(std::move(start_at_login)));
-  auto output_settings = outputs::OutputSettingsStore::for_this_user();
-  for (auto& command : outputs::output_settings_commands(output_settings, [](const auto&) {})) {
+  for (auto& command : outputs::output_settings_commands(
+           output_settings, [&outputs](const auto& settings) { outputs.apply(settings); })) {
     commands.push_back(std::move(command));
   }
   const Dispatcher dispatcher{std::move(commands)};
