@@ -38,7 +38,7 @@ constexpr std::size_t bluetooth_workers = 2;
 
 int run_application(shell::Shell& shell, shell::AppConfig config,
                     std::shared_ptr<ble::Central> central,
-                    launch::AutostartLocator start_at_login) {
+                    launch::AutostartLocator start_at_login, outputs::OscSenderOpener open_osc) {
   const auto default_icon = config.default_window_icon;
   displays::TrayIndicator tray{shell, shell, default_icon};
   displays::FloatingWindows floating{shell, shell};
@@ -56,7 +56,7 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   // the link is added to the listeners before the workers start.
   ble::LinkListeners listeners;
   auto output_settings = outputs::OutputSettingsStore::for_this_user();
-  outputs::Outputs outputs{output_settings.current()};
+  outputs::Outputs outputs{output_settings.current(), std::move(open_osc)};
   listeners.add(outputs);
   async::WorkerThreads workers{bluetooth_workers};
   const ble::BleServices bluetooth{workers.executor(),

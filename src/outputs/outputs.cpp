@@ -2,15 +2,24 @@
 
 namespace vantrel::outputs {
 
-Outputs::Outputs(const OutputSettings& settings) {
+Outputs::Outputs(const OutputSettings& settings, OscSenderOpener open_osc)
+    : osc_(osc_thread_.executor(), std::move(open_osc)) {
   each_.add(text_file_);
+  each_.add(osc_);
   apply(settings);
   text_file_thread_.start();
+  osc_thread_.start();
 }
 
-Outputs::~Outputs() { text_file_thread_.stop(); }
+Outputs::~Outputs() {
+  text_file_thread_.stop();
+  osc_thread_.stop();
+}
 
-void Outputs::apply(const OutputSettings& settings) { text_file_.apply(settings.text_file); }
+void Outputs::apply(const OutputSettings& settings) {
+  text_file_.apply(settings.text_file);
+  osc_.apply(settings.osc);
+}
 
 void Outputs::measured(const HeartRateSample& sample, const HeartRateDetail& detail) {
   each_.measured(sample, detail);

@@ -2,6 +2,7 @@
 
 #include "async/worker_threads.hpp"
 #include "ble/link_listener.hpp"
+#include "outputs/osc_output.hpp"
 #include "outputs/output_settings.hpp"
 #include "outputs/text_file_output.hpp"
 
@@ -11,7 +12,7 @@ namespace vantrel::outputs {
 // a thread of its own, so a stuck receiver or disk holds up neither the link nor another output.
 class Outputs final : public ble::LinkListener {
 public:
-  explicit Outputs(const OutputSettings& settings);
+  Outputs(const OutputSettings& settings, OscSenderOpener open_osc);
   // Stops the outputs' threads first: no write runs once an output goes.
   ~Outputs();
   Outputs(const Outputs&) = delete;
@@ -27,6 +28,8 @@ public:
 private:
   async::WorkerThreads text_file_thread_{1};
   TextFileOutput text_file_{text_file_thread_.executor()};
+  async::WorkerThreads osc_thread_{1};
+  OscOutput osc_;
   ble::LinkListeners each_;
 };
 

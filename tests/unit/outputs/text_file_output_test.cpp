@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "outputs/text_file_output.hpp"
+#include "unit/outputs/link_events.hpp"
 #include "unit/temporary_folder.hpp"
 
 namespace vantrel::outputs {
@@ -12,7 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string sensor = "AA:BB:CC:DD:EE:FF";
 
 // The output on an executor the test runs by hand: what the link's calls leave to do happens
 // only when the test lets it, so the test sees what waits and what is written.
@@ -36,9 +36,9 @@ struct TextFileOutputOnItsOwnExecutor : ::testing::Test {
   }
 
   void measure(std::uint16_t bpm, std::vector<std::uint16_t> rr_1024 = {}) {
-    output.measured({bpm, 1000, sensor}, {{std::nullopt, std::move(rr_1024)}, 1000, sensor});
+    link_events::measure(output, bpm, std::move(rr_1024));
   }
-  void status(const char* state) { output.status_changed({state, sensor, std::nullopt}); }
+  void status(const char* state) { link_events::tell_status(output, state); }
 };
 
 TEST_F(TextFileOutputOnItsOwnExecutor, WritesNothingWhileOff) {
