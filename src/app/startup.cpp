@@ -24,6 +24,7 @@
 #include "displays/tray_setup.hpp"
 #include "displays/tray_visibility_command.hpp"
 #include "outputs/output_settings_commands.hpp"
+#include "outputs/output_state_command.hpp"
 #include "outputs/outputs.hpp"
 #include "package/window_labels.hpp"
 
@@ -89,6 +90,7 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
            output_settings, [&outputs](const auto& settings) { outputs.apply(settings); })) {
     commands.push_back(std::move(command));
   }
+  commands.push_back(outputs::output_state_command(outputs));
   const Dispatcher dispatcher{std::move(commands)};
   const PageRequests requests{shell, dispatcher};
   shell.set_page_message_handler(

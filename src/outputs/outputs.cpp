@@ -21,6 +21,10 @@ void Outputs::apply(const OutputSettings& settings) {
   osc_.apply(settings.osc);
 }
 
+Json Outputs::states() const {
+  return Json{{"osc", to_json(osc_.state())}, {"textFile", to_json(text_file_.state())}};
+}
+
 void Outputs::measured(const HeartRateSample& sample, const HeartRateDetail& detail) {
   each_.measured(sample, detail);
 }

@@ -19,6 +19,8 @@ public:
   Outputs& operator=(const Outputs&) = delete;
 
   void apply(const OutputSettings& settings);
+  // What each output is doing, as the settings panel shows it: {"osc", "textFile"}.
+  Json states() const;
 
   void measured(const HeartRateSample& sample, const HeartRateDetail& detail) override;
   void status_changed(const ConnectionStatus& status) override;
