@@ -138,7 +138,19 @@ class OutputsOfTheRealExecutable(unittest.TestCase):
         toggles = [m for m in received if m[0] == PREFIX + "HeartBeatToggle"]
         self.assertEqual(len(toggles), beats)
 
-    def test_3_a_dropped_link_shows_dashes_and_is_told(self):
+    def test_3_the_settings_panel_shows_each_output_running(self):
+        self.session.click(".settings-button")
+        statuses = ("return Array.from(document.querySelectorAll('.outputs-section"
+                    " .settings-row-status'), (status) => status.textContent);")
+        read = lambda: self.session.run(  # noqa: E731
+            f"const done = arguments[0]; done((() => {{ {statuses} }})());")
+        if not wait_for(lambda: read() == ["运行中", "运行中"], timeout=10):
+            self.fail(f"the outputs section shows {read()}")
+        if SHOTS:
+            subprocess.run(["import", "-window", "root", str(pathlib.Path(SHOTS) / "outputs.png")],
+                           check=True)
+
+    def test_4_a_dropped_link_shows_dashes_and_is_told(self):
         self.bluez.control("drop-link", CHEST_STRAP)
         self.text_file_reads("--", "the link dropped")
         self.assertIn((PREFIX + "isHRConnected", "F", "#F"), self.received())
