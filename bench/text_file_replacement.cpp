@@ -1,12 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include <asio/executor_work_guard.hpp>
-#include <asio/io_context.hpp>
 #include <filesystem>
 #include <string>
-#include <thread>
+#include <unistd.h>
 
-#include "outputs/text_file_output.hpp"
 #include "storage/durable_file.hpp"
 
 namespace {
@@ -36,26 +33,6 @@ void replace_heart_rate_file(benchmark::State& state, bool durably) {
 }
 BENCHMARK_CAPTURE(replace_heart_rate_file, atomically, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(replace_heart_rate_file, durably, true)->Unit(benchmark::kMicrosecond);
-
-// What a sample costs the Bluetooth thread with the text file on: note the value, post a write
-// unless one waits. The output's own thread writes meanwhile.
-void text_file_output_on_the_link_thread(benchmark::State& state) {
-  ScratchFolder folder;
-  asio::io_context context;
-  auto keep = asio::make_work_guard(context);
-  std::thread writer{[&] { context.run(); }};
-  {
-    vantrel::outputs::TextFileOutput output{context.get_executor()};
-    output.apply({true, folder.path / "heart-rate.txt"});
-    const vantrel::HeartRateSample sample{72, 1000, "AA:BB:CC:DD:EE:FF"};
-    const vantrel::HeartRateDetail detail{{std::nullopt, {832}}, 1000, "AA:BB:CC:DD:EE:FF"};
-    for (auto _ : state) output.measured(sample, detail);
-    keep.reset();
-    context.stop();
-    writer.join();
-  }
-}
-BENCHMARK(text_file_output_on_the_link_thread);
 
 }  // namespace
 
