@@ -39,7 +39,7 @@ constexpr std::size_t bluetooth_workers = 2;
 
 int run_application(shell::Shell& shell, shell::AppConfig config,
                     std::shared_ptr<ble::Central> central,
-                    launch::AutostartLocator start_at_login, outputs::OscSenderOpener open_osc) {
+                    launch::AutostartLocator start_at_login, outputs::OutputPorts output_ports) {
   const auto default_icon = config.default_window_icon;
   displays::TrayIndicator tray{shell, shell, default_icon};
   displays::FloatingWindows floating{shell, shell};
@@ -56,8 +56,8 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   // The one Bluetooth state of the program, shared by every command and task. What else follows
   // the link is added to the listeners before the workers start.
   ble::LinkListeners listeners;
-  auto output_settings = outputs::OutputSettingsStore::for_this_user();
-  outputs::Outputs outputs{output_settings.current(), std::move(open_osc)};
+  auto output_settings = output_ports.settings();
+  outputs::Outputs outputs{output_settings.current(), std::move(output_ports.open_osc)};
   listeners.add(outputs);
   async::WorkerThreads workers{bluetooth_workers};
   const ble::BleServices bluetooth{workers.executor(),

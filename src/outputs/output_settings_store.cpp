@@ -36,6 +36,10 @@ OutputSettingsStore OutputSettingsStore::for_this_user() {
   return {storage::SettingsFile::for_this_user(file_name), default_output_settings(text_file)};
 }
 
+OutputSettingsStore settings_kept_nowhere() {
+  return {Error{"this system keeps no settings file"}, default_output_settings({})};
+}
+
 Result<OutputSettings> OutputSettingsStore::change(const Json& value) {
   auto settings = output_settings_from_json(value);
   if (!settings) return settings;

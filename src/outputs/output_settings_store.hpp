@@ -32,4 +32,7 @@ private:
   OutputSettings current_;
 };
 
+// Defaults only: a system that keeps no settings file refuses every change.
+OutputSettingsStore settings_kept_nowhere();
+
 }  // namespace vantrel::outputs

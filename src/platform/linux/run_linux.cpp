@@ -35,7 +35,8 @@ int run(int argc, char** argv) {
   return app::run_application(shell, package::packaged_app_config(main_window),
                               std::make_shared<platform::BluezCentral>(),
                               &platform::this_users_autostart_entry,
-                              &platform::linux_osc::open_liblo_osc_sender);
+                              outputs::OutputPorts{&outputs::OutputSettingsStore::for_this_user,
+                                                   &platform::linux_osc::open_liblo_osc_sender});
 }
 
 }  // namespace vantrel
