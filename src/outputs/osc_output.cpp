@@ -13,6 +13,9 @@ using namespace std::chrono_literals;
 // How often a live link is told while nothing changes, and how long a beat shows.
 constexpr auto connected_repeat = 1s;
 constexpr auto beat_length = 100ms;
+// Samples waiting for the output's thread. While it is stuck (a host slow to resolve, say), any
+// more are dropped instead of queued without end: the ones after it carry the rate anyway.
+constexpr std::size_t most_waiting_samples = 64;
 
 }  // namespace
 
@@ -28,7 +31,12 @@ void OscOutput::apply(const OscSettings& settings) {
 }
 
 void OscOutput::measured(const HeartRateSample& sample, const HeartRateDetail& detail) {
+  if (samples_waiting_.fetch_add(1) >= most_waiting_samples) {
+    samples_waiting_.fetch_sub(1);
+    return;
+  }
   asio::post(executor_, [this, bpm = sample.bpm, rr = detail.detail.rr_intervals_1024] {
+    samples_waiting_.fetch_sub(1);
     if (!linked_) link_up();
     beats_.measured(bpm, rr);
     if (!sender_) return;

@@ -2,6 +2,7 @@
 
 #include <asio/any_io_executor.hpp>
 #include <asio/steady_timer.hpp>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -48,6 +49,7 @@ private:
   asio::any_io_executor executor_;
   OscSenderOpener open_;
   SharedOutputState state_;
+  std::atomic<std::size_t> samples_waiting_ = 0;
 
   OscSettings settings_;
   std::unique_ptr<OscSender> sender_;

@@ -117,6 +117,14 @@ TEST_F(OscOutputToARecordingReceiver, PacesBeatsByTheRateWithoutIntervalsAndStop
   EXPECT_EQ(count(beat_parameter(link_events::avatar_prefix, true)), beats) << "beats went on after the link ended";
 }
 
+TEST_F(OscOutputToARecordingReceiver, KeepsABoundedNumberOfSamplesWaitingWhileItsThreadIsStuck) {
+  for (int sample = 0; sample < 1000; ++sample) measure(72);
+  EXPECT_EQ(executor.run(), 64u) << "samples queued without bound behind a stuck thread";
+  executor.restart();
+  measure(73);
+  EXPECT_EQ(executor.run(), 1u) << "a thread that caught up takes samples again";
+}
+
 TEST_F(OscOutputToARecordingReceiver, ShowsATargetItCannotOpenAndRecoversWhenItCan) {
   receiver.fail_opens("Name or service not known");
   output.apply({true, "no-such-host.invalid", 9000, std::string{link_events::avatar_prefix}});
