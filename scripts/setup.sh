@@ -10,6 +10,8 @@ packages=(
   ccache
   libgtk-3-dev libwayland-dev libwebkit2gtk-4.1-dev libasio-dev libsdbus-c++-dev libsystemd-dev
   nlohmann-json3-dev libbrotli-dev brotli libgtest-dev libgmock-dev libbenchmark-dev
+  # The OSC output's library, and a receiver its tests listen with.
+  liblo-dev liblo-tools
   xvfb xauth dbus dbus-x11 webkit2gtk-driver imagemagick x11-utils xdotool openbox procps
   # GNOME's compositor, headless, with the XWayland it starts: the desktop tests on Wayland.
   mutter xwayland wmctrl

@@ -23,6 +23,9 @@
 #include "displays/tray_menu.hpp"
 #include "displays/tray_setup.hpp"
 #include "displays/tray_visibility_command.hpp"
+#include "outputs/output_settings_commands.hpp"
+#include "outputs/output_state_command.hpp"
+#include "outputs/outputs.hpp"
 #include "package/window_labels.hpp"
 
 namespace vantrel::app {
@@ -36,7 +39,7 @@ constexpr std::size_t bluetooth_workers = 2;
 
 int run_application(shell::Shell& shell, shell::AppConfig config,
                     std::shared_ptr<ble::Central> central,
-                    launch::AutostartLocator start_at_login) {
+                    launch::AutostartLocator start_at_login, outputs::OutputPorts output_ports) {
   const auto default_icon = config.default_window_icon;
   displays::TrayIndicator tray{shell, shell, default_icon};
   displays::FloatingWindows floating{shell, shell};
@@ -53,6 +56,9 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   // The one Bluetooth state of the program, shared by every command and task. What else follows
   // the link is added to the listeners before the workers start.
   ble::LinkListeners listeners;
+  auto output_settings = output_ports.settings();
+  outputs::Outputs outputs{output_settings.current(), std::move(output_ports.open_osc)};
+  listeners.add(outputs);
   async::WorkerThreads workers{bluetooth_workers};
   const ble::BleServices bluetooth{workers.executor(),
                                    std::make_shared<ble::SharedBleRuntime>(),
@@ -80,6 +86,11 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   commands.push_back(frontend_debug_log_command());
   commands.push_back(get_native_state_command(bluetooth, tray, floating));
   commands.push_back(launch::start_at_login_command(std::move(start_at_login)));
+  for (auto& command : outputs::output_settings_commands(
+           output_settings, [&outputs](const auto& settings) { outputs.apply(settings); })) {
+    commands.push_back(std::move(command));
+  }
+  commands.push_back(outputs::output_state_command(outputs));
   const Dispatcher dispatcher{std::move(commands)};
   const PageRequests requests{shell, dispatcher};
   shell.set_page_message_handler(

@@ -4,15 +4,18 @@
 
 #include "ble/central.hpp"
 #include "launch/start_at_login_command.hpp"
+#include "outputs/output_ports.hpp"
 #include "shell/shell.hpp"
 
 namespace vantrel::app {
 
-// The start-up sequence on the given shell, Bluetooth central and start-at-login entry: handlers,
-// shared state, setup hook, dispatcher, build, then the event loop. Returns the process exit
-// status. Without an entry's locator the start-at-login switch reports that there is none.
+// The start-up sequence on the given shell, Bluetooth central, start-at-login entry and the
+// outputs' ports: handlers, shared state, setup hook, dispatcher, build, then the event loop.
+// Returns the process exit status. Without an entry's locator the start-at-login switch reports
+// that there is none; without the outputs' ports every output stays off.
 int run_application(shell::Shell& shell, shell::AppConfig config,
                     std::shared_ptr<ble::Central> central,
-                    launch::AutostartLocator start_at_login = &launch::no_autostart_entry);
+                    launch::AutostartLocator start_at_login = &launch::no_autostart_entry,
+                    outputs::OutputPorts output_ports = {});
 
 }  // namespace vantrel::app

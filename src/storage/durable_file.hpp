@@ -14,4 +14,8 @@ namespace vantrel::storage {
 // leaves the file as it was.
 Result<Done> replace_file_durably(const std::filesystem::path& path, std::string_view text);
 
+// The same without waiting for the disk: readers never see half a file, but a crash may leave
+// the old text. For values replaced many times a second, which the next one supersedes anyway.
+Result<Done> replace_file_atomically(const std::filesystem::path& path, std::string_view text);
+
 }  // namespace vantrel::storage

@@ -12,6 +12,7 @@
 #include "platform/linux/gtk/gtk_shell.hpp"
 #include "platform/linux/gtk/script_engine_options.hpp"
 #include "platform/linux/launch/autostart_locator.hpp"
+#include "platform/linux/osc/liblo_osc_sender.hpp"
 #include "platform/linux/tray/host_presence.hpp"
 #include "platform/linux/tray/status_notifier_tray.hpp"
 
@@ -33,7 +34,9 @@ int run(int argc, char** argv) {
   platform::GtkShell shell{&platform::linux_tray::create_status_notifier_tray};
   return app::run_application(shell, package::packaged_app_config(main_window),
                               std::make_shared<platform::BluezCentral>(),
-                              &platform::this_users_autostart_entry);
+                              &platform::this_users_autostart_entry,
+                              outputs::OutputPorts{&outputs::OutputSettingsStore::for_this_user,
+                                                   &platform::linux_osc::open_liblo_osc_sender});
 }
 
 }  // namespace vantrel
