@@ -22,6 +22,7 @@
 #include "displays/tray_indicator.hpp"
 #include "displays/tray_menu.hpp"
 #include "displays/tray_setup.hpp"
+#include "displays/tray_value_age.hpp"
 #include "displays/tray_visibility_command.hpp"
 #include "package/window_labels.hpp"
 
@@ -54,10 +55,11 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   // the link is added to the listeners before the workers start.
   ble::LinkListeners listeners;
   async::WorkerThreads workers{bluetooth_workers};
+  displays::TrayValueAge tray_value{tray, workers.executor()};
   const ble::BleServices bluetooth{workers.executor(),
                                    std::make_shared<ble::SharedBleRuntime>(),
                                    std::move(central),
-                                   tray,
+                                   tray_value,
                                    shell,
                                    {},
                                    listeners};

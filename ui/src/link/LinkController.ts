@@ -322,6 +322,7 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   /** Writes the fields, notes the writes and derives the views' values anew. */
   protected override patch(changes: Partial<LinkState>) {
     this.freshness.wrote(Object.keys(changes) as (keyof LinkState)[]);
-    super.patch(withDerivedValues({ ...this.getSnapshot(), ...changes }));
+    const shown = this.getSnapshot();
+    super.patch(withDerivedValues({ ...shown, ...changes }, shown));
   }
 }
