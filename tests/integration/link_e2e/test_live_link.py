@@ -10,16 +10,15 @@ displays show was sent by the test, so each check knows the bytes behind it.
 import pathlib
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 ROOT = pathlib.Path(__file__).resolve().parents[3]
 sys.path.insert(0, str(ROOT / "tools" / "e2e"))
 sys.path.insert(0, str(ROOT / "tools" / "bluez_sim"))
 sys.path.insert(0, str(ROOT / "tests" / "integration" / "tray_e2e"))
+from app_windows import screenshot, window_showing  # noqa: E402
 from desktop import SimulatedPanel, end_application  # noqa: E402
 from private_bluez import PrivateBluez  # noqa: E402
 from webdriver import Session, wait_for, test_main  # noqa: E402
@@ -88,28 +87,6 @@ def read(session, body):
     return session.run(f"const done = arguments[0]; done((() => {{ {body} }})());")
 
 
-def screenshot(name, pid):
-    """Saves the part of the screen that holds the application's windows (VANTREL_SHOTS)."""
-    if not SHOTS:
-        return
-    time.sleep(1.0)  # the entrance animations settle
-    windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                             capture_output=True, text=True).stdout.split()
-    boxes = [window_box(window) for window in windows]
-    left, top = min(b[0] for b in boxes), min(b[1] for b in boxes)
-    right, bottom = max(b[2] for b in boxes), max(b[3] for b in boxes)
-    crop = f"{right - left}x{bottom - top}+{left}+{top}"
-    subprocess.run(["import", "-window", "root", "-crop", crop, "+repage",
-                    str(pathlib.Path(SHOTS) / name)], check=True)
-
-
-def window_box(window):
-    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
-    value = lambda name: int(re.search(rf"{name}:\s+(-?\d+)", info).group(1))  # noqa: E731
-    left, top = value("Absolute upper-left X"), value("Absolute upper-left Y")
-    return left, top, left + value("Width"), top + value("Height")
-
-
 class ALiveLinkThroughTheMainPage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -126,25 +103,11 @@ class ALiveLinkThroughTheMainPage(unittest.TestCase):
         cls.addClassCleanup(cls.end_application)
         cls.session.wait_for_page()
         cls.main_window = cls.session.current_window()
-        cls.floating_window = cls.window_showing("floating")
+        cls.floating_window = window_showing(cls.session, "floating")
         if not wait_for(lambda: read(cls.session, "return !!document.querySelector('.scan-button')")):
             raise AssertionError("the main page shows no device pane")
         cls.session.run(RECORDERS)
         [cls.tray_item] = cls.panel.items(wait=20)
-
-    @classmethod
-    def window_showing(cls, view):
-        """The handle of the window whose page shows this view; the floating windows are built
-        hidden at start, so their pages are there from the beginning."""
-        try:
-            for handle in cls.session.windows():
-                cls.session.switch_to(handle)
-                if cls.session.call("new URLSearchParams(location.search).get('view')") == {
-                        "ok": view}:
-                    return handle
-        finally:
-            cls.session.switch_to(cls.main_window)
-        raise AssertionError(f"no window shows the {view} view")
 
     @classmethod
     def end_application(cls):
@@ -221,11 +184,12 @@ class ALiveLinkThroughTheMainPage(unittest.TestCase):
         card = self.eventually(self.floating_card, lambda card: card["bpm"] == "72",
                                "the card shows 72")
         self.assertEqual((card["status"], card["label"]), ("live", "LIVE"))
-        screenshot("live-monitor-and-card.png", self.session.application_pid())
+        screenshot(SHOTS, "live-monitor-and-card.png", self.session.application_pid())
 
     def test_4_the_tray_title_shows_the_last_sample(self):
-        self.eventually(self.tray, lambda tray: tray == ("♥ 72", "心率 72 bpm"),
-                        "the tray shows 72")
+        # The strap sends only when told: once silent for 5 s, the tooltip says how old 72 is.
+        self.eventually(self.tray, lambda tray: tray[0] == "♥ 72" and re.fullmatch(
+            r"心率 72 bpm(（\d+ 秒前）)?", tray[1]), "the tray shows 72")
 
     def test_5_a_dropped_link_reconnects_by_itself(self):
         self.bluez.control("drop-link", CHEST_STRAP)
