@@ -25,6 +25,7 @@
 #include "displays/tray_value_age.hpp"
 #include "displays/tray_visibility_command.hpp"
 #include "package/window_labels.hpp"
+#include "sessions/link_preference_commands.hpp"
 
 namespace vantrel::app {
 namespace {
@@ -82,6 +83,11 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   commands.push_back(frontend_debug_log_command());
   commands.push_back(get_native_state_command(bluetooth, tray, floating));
   commands.push_back(launch::start_at_login_command(std::move(start_at_login)));
+  sessions::LinkPreferencesStore link_preferences{
+      storage::SettingsFile::for_this_user(sessions::LinkPreferencesStore::file_name)};
+  for (auto& command : sessions::link_preference_commands(link_preferences)) {
+    commands.push_back(std::move(command));
+  }
   const Dispatcher dispatcher{std::move(commands)};
   const PageRequests requests{shell, dispatcher};
   shell.set_page_message_handler(

@@ -27,6 +27,9 @@ inline constexpr std::string_view set_floating_settings_window_visible =
 inline constexpr std::string_view frontend_debug_log = "frontend_debug_log";
 inline constexpr std::string_view get_native_state = "get_native_state";
 inline constexpr std::string_view start_at_login = "start_at_login";
+inline constexpr std::string_view get_link_preferences = "get_link_preferences";
+inline constexpr std::string_view set_link_preferences = "set_link_preferences";
+inline constexpr std::string_view forget_sensor = "forget_sensor";
 }  // namespace command_name
 
 inline constexpr std::array command_names = {
@@ -44,6 +47,9 @@ inline constexpr std::array command_names = {
     command_name::frontend_debug_log,
     command_name::get_native_state,
     command_name::start_at_login,
+    command_name::get_link_preferences,
+    command_name::set_link_preferences,
+    command_name::forget_sensor,
 };
 
 // The first name that occurs twice; none when every name is different.
