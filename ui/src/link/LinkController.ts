@@ -1,7 +1,13 @@
 import { nativeBridge } from '../native/bridge';
 import * as commands from '../native/commands';
 import { errorText } from '../native/errorText';
-import type { ConnectionStatus, DeviceSummary, HeartRateSample } from '../native/records';
+import { debugLog } from '../native/debugLog';
+import type {
+  ConnectionStatus,
+  DeviceSummary,
+  HeartRateSample,
+  RememberedSensor,
+} from '../native/records';
 import { FieldFreshness } from '../store/fieldFreshness';
 import { SnapshotStore } from '../store/snapshotStore';
 import { followLinkEvents } from './linkEvents';
@@ -39,6 +45,8 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   private reconnectTarget: DeviceSummary | null = null;
   /** Every write is noted, so that an answer can tell what came after its question. */
   private readonly freshness = new FieldFreshness<keyof LinkState>();
+  /** Whether nothing has told of a link since the page started: only then may it link by itself. */
+  private readonly untouchedSinceStart = this.freshness.ask();
 
   constructor() {
     super(withDerivedValues(initialLinkState()));
@@ -81,6 +89,43 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
         void this.reconnect(deviceId, nextAttempt);
       },
     });
+  };
+
+  /**
+   * At a start where nothing has told of a link, with linking at start on: looks for the
+   * remembered sensor as the automatic reconnection looks for a lost one (by its id, else by its
+   * name) and links to it through the usual connecting states. Any action of the user's ends the
+   * search; a sensor not found leaves the device list as at any start.
+   */
+  connectRememberedSensor = async () => {
+    if (!this.untouchedSinceStart('connection')) return;
+    let sensor: RememberedSensor | null;
+    try {
+      const preferences = await commands.getLinkPreferences();
+      sensor = preferences.autoConnect ? preferences.rememberedSensor : null;
+    } catch (failure) {
+      debugLog('link preferences unavailable', { error: errorText(failure) });
+      return;
+    }
+    if (!sensor || !this.untouchedSinceStart('connection')) return;
+    const generation = ++this.reconnectGeneration;
+    const overtaken = () => generation !== this.reconnectGeneration;
+    this.patch({
+      selectedId: sensor.id,
+      connection: connectionStatus('Connecting', '准备连接', sensor.id),
+    });
+    const found = await refindDevice(sensor.id, sensor.name, {
+      startScan: commands.startScan,
+      getDevices: commands.getDevices,
+      stopScan: commands.stopScan,
+      onFound: (devices, match) => overtaken() || this.patch({ devices, selectedId: match.id }),
+    });
+    if (overtaken()) return;
+    if (found) {
+      await this.connectDevice(found);
+    } else {
+      this.patch({ connection: connectionStatus('Idle', null), devices: [], selectedId: null });
+    }
   };
 
   setSelectedId = (deviceId: string) => this.patch({ selectedId: deviceId });

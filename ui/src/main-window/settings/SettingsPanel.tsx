@@ -3,6 +3,7 @@ import { setFloatingSettingsWindowVisible } from '../../native/commands';
 import { EASE } from '../../theme/easing';
 import { useEntrance } from '../../theme/useEntrance';
 import { traySwitchState } from '../shared/traySwitch';
+import { SensorMemorySection } from './SensorMemorySection';
 import { SettingsRow } from './SettingsRow';
 import { StartAtLoginRows } from './StartAtLoginRows';
 import './settings-panel.css';
@@ -76,6 +77,7 @@ export function SettingsPanel(props: SettingsPanelProps) {
         />
         <StartAtLoginRows />
       </div>
+      <SensorMemorySection />
     </section>
   );
 }
