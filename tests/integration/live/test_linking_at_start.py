@@ -14,9 +14,11 @@ import unittest
 ROOT = pathlib.Path(__file__).resolve().parents[3]
 sys.path.insert(0, str(ROOT / "tools" / "e2e"))
 from live_session import SENSOR, LiveSession  # noqa: E402  (puts the desktop helpers on the path)
+from app_windows import screenshot  # noqa: E402
 from webdriver import test_main, wait_for  # noqa: E402
 
 APP = None
+SHOTS = None
 OFFER = "下次启动时自动连接此设备？"
 # The configuration folder is the test's own (tools/e2e/on_own_display.sh).
 PREFERENCES = (pathlib.Path(os.environ["XDG_CONFIG_HOME"]) / "com.vantrel.desktop"
@@ -42,6 +44,7 @@ class LinkingAtStart(unittest.TestCase):
         first = self.start("first")
         self.assertTrue(wait_for(lambda: OFFER in offer_shown(first.session), timeout=10),
                         "the live monitor offers no link at start")
+        screenshot(SHOTS, "offer-to-link-at-start.png", first.app_pid)
         first.session.click('//p[@class="auto-connect-offer"]/button[.="自动连接"]', using="xpath")
         self.assertTrue(wait_for(lambda: offer_shown(first.session) == "", timeout=10))
         self.assertEqual(json.loads(PREFERENCES.read_text()), {
@@ -54,6 +57,14 @@ class LinkingAtStart(unittest.TestCase):
         device = second.session.call("document.querySelector('.hero-device')?.textContent")["ok"]
         self.assertEqual(device, "Chest Strap")
         self.assertEqual(offer_shown(second.session), "")
+
+        # The settings panel tells of the choice.
+        second.session.click('button[aria-label="打开设置"]')
+        row = ("document.querySelector('#settings-auto-connect')?.closest('.settings-row')"
+               "?.querySelector('.settings-row-status')?.textContent ?? null")
+        self.assertTrue(wait_for(lambda: second.session.call(row)["ok"] == "启动时连接 Chest Strap",
+                                 timeout=10), second.session.call(row))
+        screenshot(SHOTS, "settings-link-at-start.png", second.app_pid)
 
 
 if __name__ == "__main__":

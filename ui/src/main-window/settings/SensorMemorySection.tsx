@@ -4,6 +4,7 @@ import { errorText } from '../../native/errorText';
 import type { LinkPreferences } from '../../native/records';
 import { noteAutoConnectOfferAnswered } from '../shared/autoConnectOffer';
 import { SettingsRow } from './SettingsRow';
+import './sensor-memory.css';
 
 function memoryStatus(preferences: LinkPreferences | null, failure: string | null) {
   if (failure) return failure;
@@ -45,7 +46,7 @@ export function SensorMemorySection() {
   };
 
   return (
-    <div className="settings-group">
+    <div className="settings-group sensor-memory">
       <SettingsRow
         id="settings-auto-connect"
         title="启动时自动连接"
