@@ -22,11 +22,13 @@
 #include "displays/tray_indicator.hpp"
 #include "displays/tray_menu.hpp"
 #include "displays/tray_setup.hpp"
+#include "displays/tray_value_age.hpp"
 #include "displays/tray_visibility_command.hpp"
 #include "outputs/output_settings_commands.hpp"
 #include "outputs/output_state_command.hpp"
 #include "outputs/outputs.hpp"
 #include "package/window_labels.hpp"
+#include "sessions/link_preference_commands.hpp"
 
 namespace vantrel::app {
 namespace {
@@ -60,10 +62,11 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   outputs::Outputs outputs{output_settings.current(), std::move(output_ports.open_osc)};
   listeners.add(outputs);
   async::WorkerThreads workers{bluetooth_workers};
+  displays::TrayValueAge tray_value{tray, workers.executor()};
   const ble::BleServices bluetooth{workers.executor(),
                                    std::make_shared<ble::SharedBleRuntime>(),
                                    std::move(central),
-                                   tray,
+                                   tray_value,
                                    shell,
                                    {},
                                    listeners};
@@ -91,6 +94,11 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
     commands.push_back(std::move(command));
   }
   commands.push_back(outputs::output_state_command(outputs));
+  sessions::LinkPreferencesStore link_preferences{
+      storage::SettingsFile::for_this_user(sessions::LinkPreferencesStore::file_name)};
+  for (auto& command : sessions::link_preference_commands(link_preferences)) {
+    commands.push_back(std::move(command));
+  }
   const Dispatcher dispatcher{std::move(commands)};
   const PageRequests requests{shell, dispatcher};
   shell.set_page_message_handler(

@@ -29,6 +29,12 @@ void TrayIndicator::update_tray_heart_rate(std::uint16_t bpm) {
   last_rendered_bpm_ = bpm;
 }
 
+void TrayIndicator::show_value_age(std::uint16_t bpm, std::chrono::seconds age) {
+  shell::TrayIcon* icon = find_tray();
+  if (icon == nullptr) return;
+  (void)icon->set_tooltip(tray::aged_tooltip(bpm, age));
+}
+
 void TrayIndicator::reset_tray_heart_rate() {
   shell::TrayIcon* icon = find_tray();
   if (icon == nullptr) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -27,6 +28,8 @@ public:
 
   void update_tray_heart_rate(std::uint16_t bpm) override;
   void reset_tray_heart_rate() override;
+  // Keeps the value shown and says in the tooltip how long ago it came.
+  void show_value_age(std::uint16_t bpm, std::chrono::seconds age);
 
   // Shows or hides the tray icon and announces it; the result is the visibility now in force.
   Result<bool> set_tray_heart_rate_visible(bool visible);

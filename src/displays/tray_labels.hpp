@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ inline constexpr std::string_view visibility_failed_prefix = "设置菜单栏显
 inline std::string live_title(std::uint16_t bpm) { return "♥ " + std::to_string(bpm); }
 inline std::string live_tooltip(std::uint16_t bpm) {
   return "心率 " + std::to_string(bpm) + " bpm";
+}
+// The value kept after the sensor has fallen silent, with how long ago it came.
+inline std::string aged_tooltip(std::uint16_t bpm, std::chrono::seconds age) {
+  return live_tooltip(bpm) + "（" + std::to_string(age.count()) + " 秒前）";
 }
 
 }  // namespace vantrel::displays::tray

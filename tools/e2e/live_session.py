@@ -48,7 +48,7 @@ def sensor_config(interval_ms):
 
 
 class LiveSession:
-    def __init__(self, app, logs, interval_ms=1000, env=None):
+    def __init__(self, app, logs, interval_ms=1000, env=None, link_by_hand=True):
         self.logs = pathlib.Path(logs)
         self.logs.mkdir(parents=True, exist_ok=True)
         self.app_log = self.logs / "app.log"
@@ -58,6 +58,9 @@ class LiveSession:
         self.bluez = self.panel = self.session = None
         self.app_pid = None
         self._config = config
+        # Off: the application is left to link by itself, as it does at start with linking at
+        # start on.
+        self._link_by_hand = link_by_hand
 
     def __enter__(self):
         try:
@@ -80,8 +83,9 @@ class LiveSession:
         self.session = Session(self._app, self.app_log, env=env, cwd=self.logs)
         self.app_pid = self.session.application_pid()
         self.session.wait_for_page()
-        self._connect()
-        self._show_card()
+        if self._link_by_hand:
+            self._connect()
+            self._show_card()
 
     def _connect(self):
         if not wait_for(lambda: self._has(".scan-button"), timeout=30):
@@ -135,11 +139,16 @@ class LiveSession:
         # Ended as the desktop ends it, the application shuts down in order (and a sanitizer
         # build checks for leaks on the way out); closing the session first would let the
         # driver kill it.
+        # Once stopped, a second stop does nothing: the process id may belong to another by then.
         if self.app_pid is not None:
             end_application(self.app_pid)
+            self.app_pid = None
         if self.session is not None:
             self.session.close()
+            self.session = None
         if self.panel is not None:
             self.panel.stop()
+            self.panel = None
         if self.bluez is not None:
             self.bluez.stop()
+            self.bluez = None

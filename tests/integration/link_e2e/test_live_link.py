@@ -8,6 +8,7 @@ displays show was sent by the test, so each check knows the bytes behind it.
 """
 
 import pathlib
+import re
 import shutil
 import sys
 import tempfile
@@ -17,6 +18,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[3]
 sys.path.insert(0, str(ROOT / "tools" / "e2e"))
 sys.path.insert(0, str(ROOT / "tools" / "bluez_sim"))
 sys.path.insert(0, str(ROOT / "tests" / "integration" / "tray_e2e"))
+from app_windows import window_showing  # noqa: E402
 from desktop import SimulatedPanel, end_application  # noqa: E402
 from private_bluez import PrivateBluez  # noqa: E402
 from webdriver import Session, wait_for, test_main  # noqa: E402
@@ -86,10 +88,6 @@ def read(session, body):
     return session.run(f"const done = arguments[0]; done((() => {{ {body} }})());")
 
 
-
-
-
-
 class ALiveLinkThroughTheMainPage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -106,25 +104,11 @@ class ALiveLinkThroughTheMainPage(unittest.TestCase):
         cls.addClassCleanup(cls.end_application)
         cls.session.wait_for_page()
         cls.main_window = cls.session.current_window()
-        cls.floating_window = cls.window_showing("floating")
+        cls.floating_window = window_showing(cls.session, "floating")
         if not wait_for(lambda: read(cls.session, "return !!document.querySelector('.scan-button')")):
             raise AssertionError("the main page shows no device pane")
         cls.session.run(RECORDERS)
         [cls.tray_item] = cls.panel.items(wait=20)
-
-    @classmethod
-    def window_showing(cls, view):
-        """The handle of the window whose page shows this view; the floating windows are built
-        hidden at start, so their pages are there from the beginning."""
-        try:
-            for handle in cls.session.windows():
-                cls.session.switch_to(handle)
-                if cls.session.call("new URLSearchParams(location.search).get('view')") == {
-                        "ok": view}:
-                    return handle
-        finally:
-            cls.session.switch_to(cls.main_window)
-        raise AssertionError(f"no window shows the {view} view")
 
     @classmethod
     def end_application(cls):
@@ -204,8 +188,9 @@ class ALiveLinkThroughTheMainPage(unittest.TestCase):
         save_windows_of(self.session.application_pid(), SHOTS, "live-monitor-and-card.png")
 
     def test_4_the_tray_title_shows_the_last_sample(self):
-        self.eventually(self.tray, lambda tray: tray == ("♥ 72", "心率 72 bpm"),
-                        "the tray shows 72")
+        # The strap sends only when told: once silent for 5 s, the tooltip says how old 72 is.
+        self.eventually(self.tray, lambda tray: tray[0] == "♥ 72" and re.fullmatch(
+            r"心率 72 bpm(（\d+ 秒前）)?", tray[1]), "the tray shows 72")
 
     def test_5_a_dropped_link_reconnects_by_itself(self):
         self.bluez.control("drop-link", CHEST_STRAP)

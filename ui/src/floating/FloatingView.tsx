@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { debugLog } from '../native/debugLog';
 import { ICON_GLYPHS } from '../floating-style/iconGlyphs';
 import { useStoreValue } from '../store/useStoreValue';
+import { CardAge } from './CardAge';
 import { cardProperties } from './cardProperties';
 import { CardValue } from './CardValue';
 import { FloatingActions } from './FloatingActions';
@@ -57,6 +58,7 @@ export function FloatingView() {
           {style.showHeartRate && <CardValue store={store} />}
           {style.showUnit && <span className="floating-unit">BPM</span>}
         </div>
+        <CardAge store={store} />
       </div>
     </main>
   );

@@ -14,6 +14,8 @@ import { FLOATING_SETTINGS_KEY, loadFloatingStyle } from '../floating-style/stor
 
 export interface FloatingCardState {
   sample: HeartRateSample | null;
+  /** When the card got its sample (page time, ms), or null without one. */
+  sampleArrivedAt: number | null;
   live: boolean;
   style: FloatingStyle;
 }
@@ -22,7 +24,7 @@ export interface FloatingCardState {
 const WAITING_STATES: ReadonlySet<string> = new Set(['Disconnected', 'Failed', 'Idle']);
 
 // The fields the link's events and the latest-sample answer write.
-const LINK_FIELDS = ['sample', 'live'] as const;
+const LINK_FIELDS = ['sample', 'sampleArrivedAt', 'live'] as const;
 
 /**
  * What the floating card shows. It only listens: the main window drives the link, the
@@ -33,7 +35,7 @@ export class FloatingCardStore extends SnapshotStore<FloatingCardState> {
   private readonly freshness = new FieldFreshness<keyof FloatingCardState>();
 
   constructor(style: FloatingStyle = loadFloatingStyle()) {
-    super({ sample: null, live: false, style });
+    super({ sample: null, sampleArrivedAt: null, live: false, style });
   }
 
   /** Starts following the native side and the settings page; returns the function that stops. */
@@ -60,7 +62,9 @@ export class FloatingCardStore extends SnapshotStore<FloatingCardState> {
       const native = await getNativeState();
       const sample = native.latest_sample;
       debugLog('FloatingWindow latest sample', { hasSample: sample !== null, bpm: sample?.bpm });
-      if (unwrittenSince(...LINK_FIELDS)) this.patch({ sample, live: sample !== null });
+      if (unwrittenSince(...LINK_FIELDS)) {
+        this.patch({ sample, sampleArrivedAt: sample && Date.now(), live: sample !== null });
+      }
     } catch (failure) {
       debugLog('FloatingWindow latest sample failed', { error: errorText(failure) });
     }
@@ -71,13 +75,13 @@ export class FloatingCardStore extends SnapshotStore<FloatingCardState> {
   private onHeartRate = (sample: HeartRateSample) => {
     this.freshness.wrote(LINK_FIELDS);
     debugLog('FloatingWindow heart-rate event', { bpm: sample.bpm });
-    this.patch({ sample, live: true });
+    this.patch({ sample, sampleArrivedAt: Date.now(), live: true });
   };
 
   private onConnection = ({ state }: ConnectionStatus) => {
     this.freshness.wrote(LINK_FIELDS);
     debugLog('FloatingWindow connection event', { state });
-    if (WAITING_STATES.has(state)) this.patch({ sample: null, live: false });
+    if (WAITING_STATES.has(state)) this.patch({ sample: null, sampleArrivedAt: null, live: false });
   };
 
   // The settings page sends a repaired record; repairing again keeps a stray payload harmless.

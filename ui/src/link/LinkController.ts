@@ -1,11 +1,13 @@
 import { nativeBridge } from '../native/bridge';
 import * as commands from '../native/commands';
 import { errorText } from '../native/errorText';
+import { debugLog } from '../native/debugLog';
 import type {
   ConnectFailure,
   ConnectionStatus,
   DeviceSummary,
   HeartRateSample,
+  RememberedSensor,
 } from '../native/records';
 import { FieldFreshness } from '../store/fieldFreshness';
 import { SnapshotStore } from '../store/snapshotStore';
@@ -50,6 +52,8 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   private recovering = false;
   /** Every write is noted, so that an answer can tell what came after its question. */
   private readonly freshness = new FieldFreshness<keyof LinkState>();
+  /** Whether nothing has told of a link since the page started: only then may it link by itself. */
+  private readonly untouchedSinceStart = this.freshness.ask();
 
   constructor() {
     super(withDerivedValues(initialLinkState()));
@@ -103,6 +107,43 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
       },
     });
   }
+
+  /**
+   * At a start where nothing has told of a link, with linking at start on: looks for the
+   * remembered sensor as the automatic reconnection looks for a lost one (by its id, else by its
+   * name) and links to it through the usual connecting states. Any action of the user's ends the
+   * search; a sensor not found leaves the device list as at any start.
+   */
+  connectRememberedSensor = async () => {
+    if (!this.untouchedSinceStart('connection')) return;
+    let sensor: RememberedSensor | null;
+    try {
+      const preferences = await commands.getLinkPreferences();
+      sensor = preferences.autoConnect ? preferences.rememberedSensor : null;
+    } catch (failure) {
+      debugLog('link preferences unavailable', { error: errorText(failure) });
+      return;
+    }
+    if (!sensor || !this.untouchedSinceStart('connection')) return;
+    const generation = ++this.reconnectGeneration;
+    const overtaken = () => generation !== this.reconnectGeneration;
+    this.patch({
+      selectedId: sensor.id,
+      connection: connectionStatus('Connecting', '准备连接', sensor.id),
+    });
+    const found = await refindDevice(sensor.id, sensor.name, {
+      startScan: commands.startScan,
+      getDevices: commands.getDevices,
+      stopScan: commands.stopScan,
+      onFound: (devices, match) => overtaken() || this.patch({ devices, selectedId: match.id }),
+    });
+    if (overtaken()) return;
+    if (found) {
+      await this.connectDevice(found);
+    } else {
+      this.patch({ connection: connectionStatus('Idle', null), devices: [], selectedId: null });
+    }
+  };
 
   setSelectedId = (deviceId: string) => this.patch({ selectedId: deviceId });
 
@@ -392,6 +433,7 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   /** Writes the fields, notes the writes and derives the views' values anew. */
   protected override patch(changes: Partial<LinkState>) {
     this.freshness.wrote(Object.keys(changes) as (keyof LinkState)[]);
-    super.patch(withDerivedValues({ ...this.getSnapshot(), ...changes }));
+    const shown = this.getSnapshot();
+    super.patch(withDerivedValues({ ...shown, ...changes }, shown));
   }
 }

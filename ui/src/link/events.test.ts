@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { EVENTS } from '../native/eventNames';
 import { SAMPLES_KEPT } from './linkState';
 import { linkWithFakeBridge } from '../testing/linkFixture';
@@ -16,6 +16,22 @@ describe('native events', () => {
     expect(state().samples).toHaveLength(60);
     expect(state().samples[0].bpm).toBe(2);
     expect(state().currentSample).toEqual(sample(61));
+  });
+
+  it('notes when each sample arrived, and keeps that time through changes of anything else', () => {
+    const { bridge, state } = linkWithFakeBridge();
+    expect(state().sampleArrivedAt).toBeNull();
+    bridge.send(EVENTS.heartRate, sample(72));
+    const arrived = Date.now();
+    expect(state().sampleArrivedAt).toBe(arrived);
+    vi.advanceTimersByTime(3000);
+    bridge.send(EVENTS.connectionState, { state: 'Subscribed', device_id: 'AA', message: '信号弱' });
+    bridge.send(EVENTS.trayVisibility, false);
+    expect(state().sampleArrivedAt).toBe(arrived);
+    bridge.send(EVENTS.heartRate, sample(72));
+    expect(state().sampleArrivedAt).toBe(arrived + 3000);
+    bridge.send(EVENTS.connectionState, { state: 'Disconnected', device_id: null, message: null });
+    expect(state().sampleArrivedAt).toBeNull();
   });
 
   it('takes every announced state, and marks only "Subscribed" as live', () => {

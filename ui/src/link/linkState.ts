@@ -39,6 +39,8 @@ export interface LinkState {
 export interface LinkSnapshot extends LinkState {
   selectedDevice: DeviceSummary | null;
   currentSample: HeartRateSample | undefined;
+  /** When the page got the current sample (page time, ms), or null without one. */
+  sampleArrivedAt: number | null;
   isScanning: boolean;
   isLive: boolean;
 }
@@ -66,11 +68,23 @@ export function initialLinkState(bridgePresent = hasNativeBridge()): LinkState {
   };
 }
 
-export function withDerivedValues(state: LinkState): LinkSnapshot {
+/** Derives the views' values; a current sample that `previous` showed keeps its arrival time. */
+export function withDerivedValues(
+  state: LinkState,
+  previous?: LinkSnapshot,
+  now = Date.now(),
+): LinkSnapshot {
+  const currentSample = state.samples[state.samples.length - 1];
   return {
     ...state,
     selectedDevice: state.devices.find((device) => device.id === state.selectedId) ?? null,
-    currentSample: state.samples[state.samples.length - 1],
+    currentSample,
+    sampleArrivedAt:
+      currentSample === undefined
+        ? null
+        : currentSample === previous?.currentSample
+          ? previous.sampleArrivedAt
+          : now,
     isScanning: state.connection.state === 'Scanning',
     isLive: state.connection.state === 'Subscribed',
   };

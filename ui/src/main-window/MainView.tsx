@@ -15,7 +15,7 @@ export function MainView() {
   useEffect(() => {
     // Events first, so that one sent while the native state is on its way is not missed.
     const stopFollowing = link.followNativeEvents();
-    void link.startFromNativeState();
+    void link.startFromNativeState().then(link.connectRememberedSensor);
     return stopFollowing;
   }, [link]);
   useEffect(() => {

@@ -3,6 +3,7 @@
 import { invokeChecked } from './checkedCommand';
 import { invokeCommand } from './invokeCommand';
 import * as payloads from './payloads';
+import type { RememberedSensor } from './records';
 
 export const getNativeState = () => invokeChecked('get_native_state', payloads.readNativeState);
 export const startScan = () => invokeChecked('start_scan', payloads.readDeviceList);
@@ -26,3 +27,11 @@ export const setFloatingWindowVisible = (visible: boolean) =>
 export const setFloatingSettingsWindowVisible = async (visible: boolean) => {
   await invokeCommand('set_floating_settings_window_visible', { visible });
 };
+export const getLinkPreferences = () =>
+  invokeChecked('get_link_preferences', payloads.readLinkPreferences);
+/** Without `rememberedSensor` the sensor kept stays; null forgets it. */
+export const setLinkPreferences = (wanted: {
+  autoConnect: boolean;
+  rememberedSensor?: RememberedSensor | null;
+}) => invokeChecked('set_link_preferences', payloads.readLinkPreferences, { ...wanted });
+export const forgetSensor = () => invokeChecked('forget_sensor', payloads.readLinkPreferences);

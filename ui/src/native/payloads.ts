@@ -9,6 +9,7 @@ import type {
   DeviceInfo,
   DeviceSummary,
   HeartRateSample,
+  LinkPreferences,
   StartAtLogin,
 } from './records';
 
@@ -131,5 +132,18 @@ export function readNativeState(value: unknown): NativeState | null {
     floating_visible: floatingVisible,
     latest_sample: sample,
     adapter_error: adapterError,
+  };
+}
+
+/** The link preferences; a sensor that is there must carry its id. */
+export function readLinkPreferences(value: unknown): LinkPreferences | null {
+  const fields = asObject(value);
+  if (!fields || typeof fields.autoConnect !== 'boolean') return null;
+  if (fields.rememberedSensor === null) return { autoConnect: fields.autoConnect, rememberedSensor: null };
+  const sensor = asObject(fields.rememberedSensor);
+  if (!sensor || typeof sensor.id !== 'string') return null;
+  return {
+    autoConnect: fields.autoConnect,
+    rememberedSensor: { id: sensor.id, name: textOrNull(sensor.name) },
   };
 }

@@ -53,3 +53,15 @@ export interface StartAtLogin {
   enabled: boolean;
   hidden: boolean;
 }
+
+/** The sensor the application links to at start: found by its id, else by its name. */
+export interface RememberedSensor {
+  id: string;
+  name: string | null;
+}
+
+/** How the link starts; off and forgotten until the user says otherwise. */
+export interface LinkPreferences {
+  autoConnect: boolean;
+  rememberedSensor: RememberedSensor | null;
+}

@@ -14,6 +14,6 @@ export class MonitorLinkStub extends SnapshotStore<LinkSnapshot> implements Moni
   }
 
   change(state: Partial<LinkState>) {
-    this.patch(withDerivedValues({ ...this.getSnapshot(), ...state }));
+    this.patch(withDerivedValues({ ...this.getSnapshot(), ...state }, this.getSnapshot()));
   }
 }

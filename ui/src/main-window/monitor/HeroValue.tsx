@@ -1,5 +1,6 @@
 import { useRef } from 'react';
 import { useStoreValue } from '../../store/useStoreValue';
+import { HeroValueAge } from './HeroValueAge';
 import type { MonitorLink } from './monitorLink';
 import { useSparseAnnouncement } from './useSparseAnnouncement';
 import { useValueNudge } from './useValueNudge';
@@ -21,6 +22,7 @@ export function HeroValue({ link }: { link: MonitorLink }) {
           {bpm ?? '--'}
         </span>
         <span className="hero-unit">BPM</span>
+        <HeroValueAge link={link} />
       </div>
       <span className="hero-value-announcement" aria-live="polite">
         {said}

@@ -3,6 +3,7 @@ import { TrendChart } from '../../chart/TrendChart';
 import { useStoreValue } from '../../store/useStoreValue';
 import { EASE } from '../../theme/easing';
 import { enter, staggered, startKeyframes, stopAll, type Keyframes, type Timing } from '../../theme/motion';
+import { AutoConnectOffer } from './AutoConnectOffer';
 import { ChartHeader } from './ChartHeader';
 import { DisplaySwitches } from './DisplaySwitches';
 import { HeroReadout } from './HeroReadout';
@@ -68,6 +69,7 @@ export function MonitorView({ link }: { link: MonitorLink }) {
     <div className="monitor" ref={ref}>
       <div data-stage="1">
         <HeroReadout link={link} />
+        <AutoConnectOffer link={link} />
       </div>
       <div data-stage="2">
         <LinkedDisplaySwitches link={link} />

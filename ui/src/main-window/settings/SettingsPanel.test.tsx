@@ -6,7 +6,10 @@ import { unmountAll } from '../../testing/unmountAll';
 
 let bridge: FakeBridge;
 beforeEach(() => {
-  bridge = installFakeBridge();
+  bridge = installFakeBridge().answer('get_link_preferences', () => ({
+    autoConnect: false,
+    rememberedSensor: null,
+  }));
 });
 afterEach(() => {
   unmountAll();

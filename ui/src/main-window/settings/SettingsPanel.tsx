@@ -4,6 +4,7 @@ import { EASE } from '../../theme/easing';
 import { useEntrance } from '../../theme/useEntrance';
 import { traySwitchState } from '../shared/traySwitch';
 import { OutputsSection } from './OutputsSection';
+import { SensorMemorySection } from './SensorMemorySection';
 import { SettingsRow } from './SettingsRow';
 import { StartAtLoginRows } from './StartAtLoginRows';
 import './settings-panel.css';
@@ -77,6 +78,7 @@ export function SettingsPanel(props: SettingsPanelProps) {
         />
         <StartAtLoginRows />
       </div>
+      <SensorMemorySection />
       <OutputsSection />
     </section>
   );
