@@ -77,6 +77,10 @@ describe('linking to the remembered sensor at start', () => {
     const { bridge, link } = startedPage(ON, [device(STRAP, 'Chest Strap')]);
     bridge.send(EVENTS.connectionState, subscribed(STRAP));
     await link.connectRememberedSensor();
-    expect(bridge.invocations).toEqual([]);
+    // The link is taken over (its battery and facts read), never made again.
+    const asked = bridge.invocations.map((invocation) => invocation.command);
+    expect(asked).not.toContain('connect_device');
+    expect(asked).not.toContain('start_scan');
+    expect(asked).not.toContain('get_link_preferences');
   });
 });
