@@ -29,7 +29,8 @@ Result<Json> invoke(const Command& command, const Json& args) {
 struct OutputSettingsFile : ::testing::Test {
   testing::TemporaryFolder config;
   fs::path path = config.path() / "com.vantrel.desktop" / "outputs.json";
-  OutputSettings defaults = default_output_settings("/data/heart-rate.txt");
+  // Absolute on every system: a drive letter is part of an absolute path on some.
+  OutputSettings defaults = default_output_settings(fs::temp_directory_path() / "heart-rate.txt");
 
   OutputSettings turned_on() const {
     auto settings = defaults;

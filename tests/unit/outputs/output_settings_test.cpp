@@ -5,7 +5,9 @@
 namespace vantrel::outputs {
 namespace {
 
-const std::filesystem::path default_file = "/home/someone/.local/share/com.vantrel.desktop/heart-rate.txt";
+// Absolute on every system: a drive letter is part of an absolute path on some.
+const std::filesystem::path root = std::filesystem::temp_directory_path();
+const std::filesystem::path default_file = root / "com.vantrel.desktop" / "heart-rate.txt";
 
 Json valid_settings() { return to_json(default_output_settings(default_file)); }
 
@@ -14,18 +16,19 @@ TEST(OutputSettings, StartWithEveryOutputOff) {
   EXPECT_FALSE(settings.osc.enabled);
   EXPECT_FALSE(settings.feed.enabled);
   EXPECT_FALSE(settings.text_file.enabled);
-  EXPECT_EQ(to_json(settings), Json::parse(R"({
+  auto expected = Json::parse(R"({
     "osc": {"enabled": false, "host": "127.0.0.1", "port": 9000, "prefix": "/avatar/parameters/"},
     "feed": {"enabled": false, "port": 47823, "allowedOrigins": []},
-    "textFile": {"enabled": false,
-                 "path": "/home/someone/.local/share/com.vantrel.desktop/heart-rate.txt"}})"));
+    "textFile": {"enabled": false, "path": ""}})");
+  expected["textFile"]["path"] = default_file.string();
+  EXPECT_EQ(to_json(settings), expected);
 }
 
 TEST(OutputSettings, ReadBackWhatTheyWrite) {
   OutputSettings settings;
   settings.osc = {true, "vr-pc.local", 9001, "/avatar/parameters/hr/"};
   settings.feed = {true, 8080, {"http://localhost:3000", "https://dash.example.org"}};
-  settings.text_file = {true, "/tmp/obs/bpm.txt"};
+  settings.text_file = {true, root / "obs" / "bpm.txt"};
   const auto read = output_settings_from_json(to_json(settings));
   ASSERT_TRUE(read.ok()) << read.error().message;
   EXPECT_EQ(*read, settings);
