@@ -31,4 +31,7 @@ trap '"$wine_server" -k 2>/dev/null || true' EXIT
   { cat "$build/wineboot.log" >&2; exit 1; }
 
 cd "$build/core"
-ctest --output-on-failure -L unit "$@"
+# Wine now and then fails to start a test's process (it ends in 0.01 s without a line of the
+# test's own, a different test each time): such a test runs once more; one that fails twice
+# fails the stage.
+ctest --output-on-failure -L unit --repeat until-pass:2 "$@"
