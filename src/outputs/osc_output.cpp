@@ -60,14 +60,19 @@ void OscOutput::battery_read(const BatteryReading& reading) {
   });
 }
 
-void OscOutput::open(const OscSettings& settings) {
-  settings_ = settings;
-  sender_.reset();
+// Both loops end at their next turn, and nothing they had waiting is played.
+void OscOutput::stop_timers() {
   ++connected_loop_;
   ++beat_loop_;
   beat_waiting_ = false;
   connected_timer_.cancel();
   beat_timer_.cancel();
+}
+
+void OscOutput::open(const OscSettings& settings) {
+  settings_ = settings;
+  sender_.reset();
+  stop_timers();
   if (!settings.enabled) return state_.set({});
   auto opened = open_(settings.host, settings.port);
   if (!opened) {
@@ -91,11 +96,7 @@ void OscOutput::link_down() {
   const bool was_linked = linked_;
   linked_ = false;
   beats_.unlinked();
-  ++connected_loop_;
-  ++beat_loop_;
-  beat_waiting_ = false;
-  connected_timer_.cancel();
-  beat_timer_.cancel();
+  stop_timers();
   if (sender_ && was_linked) send(connected_parameter(settings_.prefix, false));
 }
 

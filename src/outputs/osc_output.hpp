@@ -41,6 +41,7 @@ private:
   void open(const OscSettings& settings);
   void link_up();
   void link_down();
+  void stop_timers();
   void send(const OscMessage& message);
   void keep_telling_connected();
   void schedule_beat();
