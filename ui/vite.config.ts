@@ -35,7 +35,9 @@ export default defineConfig({
     },
   },
   test: {
-    environment: 'jsdom',
+    // happy-dom builds a page in a fraction of jsdom's time, which was most of the run; a file
+    // that needs jsdom's fuller cascade or focus model says so in its first line.
+    environment: 'happy-dom',
     include: ['src/**/*.test.ts', 'src/**/*.test.tsx'],
     // Through Vite like the page's own modules, so that they share its one Preact and the icon
     // set's components take the aliases too.

@@ -1,3 +1,5 @@
+// @vitest-environment jsdom
+// jsdom: focus handed back to an element added outside the tree, which happy-dom does not follow.
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { UpdateDialog } from './UpdateDialog';

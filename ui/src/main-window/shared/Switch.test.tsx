@@ -1,3 +1,5 @@
+// @vitest-environment jsdom
+// jsdom: computed styles from the style sheet's cascade, which happy-dom does not follow.
 import { afterEach, describe, expect, it } from 'vitest';
 import { render } from '@testing-library/preact';
 import { unmountAll } from '../../testing/unmountAll';
