@@ -30,6 +30,13 @@ std::string read_line(FILE* from) {
   return text;
 }
 
+// The checkout, which CTest names in the tests' environment (tests/integration/bluez/CMakeLists.txt).
+std::string source_folder() {
+  const char* folder = std::getenv("VANTREL_SOURCE_DIR");
+  if (folder == nullptr) throw std::runtime_error("VANTREL_SOURCE_DIR is not set: run through CTest");
+  return folder;
+}
+
 // The simulator says "bluez-sim ready" once its names are on the bus.
 void wait_until_ready(int output) {
   std::string seen;
@@ -62,9 +69,10 @@ SimulatedBluez::SimulatedBluez(const std::string& config) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
-  const std::string config_path = std::string(BLUEZ_TEST_CONFIG_DIR) + "/" + config;
-  std::vector<std::string> arguments{"/usr/bin/python3", BLUEZ_SIMULATOR, "--bus", address_,
-                                     "--config", config_path};
+  const std::string source = source_folder();
+  const std::string config_path = source + "/tests/integration/bluez/" + config;
+  std::vector<std::string> arguments{"/usr/bin/python3", source + "/tools/bluez_sim/bluez_sim.py",
+                                     "--bus", address_, "--config", config_path};
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <stdexcept>
 
 extern char** environ;
@@ -21,7 +22,9 @@ struct Spawned {
 
 // Starts the tray host with the given arguments, its standard output on a pipe.
 Spawned spawn_host(const std::vector<std::string>& arguments) {
-  std::vector<std::string> command{TRAY_HOST_PYTHON, TRAY_HOST_SCRIPT};
+  const char* script = std::getenv("TRAY_HOST_SCRIPT");
+  if (script == nullptr) throw std::runtime_error("TRAY_HOST_SCRIPT names no tray host script");
+  std::vector<std::string> command{TRAY_HOST_PYTHON, script};
   command.insert(command.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& argument : command) argv.push_back(argument.data());
