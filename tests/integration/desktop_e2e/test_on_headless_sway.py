@@ -8,7 +8,9 @@ card floats instead of being tiled, is painted, and follows the pointer that dra
 start hands over to the running one, whose main window sway then marks or focuses.
 
 Without XWayland the card is an overlay layer surface: it lands where the application computed
-it, follows the pointer that drags it, and stays above the main window when that is clicked."""
+it, follows the pointer that drags it, and stays above the main window when that is clicked. A
+DISPLAY left over beside the Wayland session, with nothing answering on it, does not stop the
+start: the windows go native."""
 
 import pathlib
 import shutil
@@ -210,6 +212,24 @@ class OnSwayWithoutXWayland(unittest.TestCase):
         click(self.pointer, main["rect"]["x"] + 20, main["rect"]["y"] + main["rect"]["height"] - 20)
         self.assertTrue(wait_for(lambda: self.sway.windows()[0]["focused"]), self.sway.windows())
         self.assertEqual(self.where(), before)
+
+
+class WithALeftoverDisplay(unittest.TestCase):
+    """DISPLAY inherited from elsewhere (a user service, a launcher, an XWayland that died) beside
+    a working Wayland session: the windows go native instead of the start failing."""
+
+    def test_the_application_starts_on_wayland_and_says_so(self):
+        sway = HeadlessSway(xwayland=False)
+        self.addCleanup(sway.stop)
+        app = RunningApp(APP, sway.env(DISPLAY=":87"))
+        self.addCleanup(app.stop)
+        self.assertTrue(wait_for(lambda: any(window["pid"] == app.pid
+                                             for window in sway.windows())), app.output())
+        self.assertEqual({window["shell"] for window in sway.windows()
+                          if window["pid"] == app.pid}, {"xdg_shell"})
+        self.assertIn("[display] nothing answers on DISPLAY=:87: the windows are native Wayland "
+                      "ones", app.output())
+        self.assertNotIn(THROUGH_XWAYLAND, app.output())
 
 
 class WhenTheCompositorGoesAway(unittest.TestCase):

@@ -2,6 +2,7 @@
 
 #include <gdk/gdk.h>
 #include <gdk/gdkwayland.h>
+#include <gdk/gdkx.h>
 
 #include <cstdlib>
 #include <string>
@@ -25,11 +26,20 @@ void choose_display_backend() {
     return;
   }
   // Without XWayland the windows stay native; how the floating card fares there is said once the
-  // display is open.
-  if (!is_set("WAYLAND_DISPLAY") || !is_set("DISPLAY")) return;
-  gdk_set_allowed_backends("x11");
-  write_diagnostic_line("[display] Wayland session: windows go through XWayland, so the "
-                        "floating card can place itself and stay on top");
+  // display is open. A DISPLAY beside WAYLAND_DISPLAY may be left over from elsewhere (a user
+  // service, a launcher, an XWayland that died): GDK then falls back to the Wayland session.
+  if (is_set("WAYLAND_DISPLAY") && is_set("DISPLAY")) gdk_set_allowed_backends("x11,wayland");
+}
+
+void tell_which_display_opened() {
+  if (is_set("GDK_BACKEND") || !is_set("WAYLAND_DISPLAY") || !is_set("DISPLAY")) return;
+  if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
+    write_diagnostic_line("[display] Wayland session: windows go through XWayland, so the "
+                          "floating card can place itself and stay on top");
+  } else {
+    write_diagnostic_line(std::string{"[display] nothing answers on DISPLAY="} +
+                          std::getenv("DISPLAY") + ": the windows are native Wayland ones");
+  }
 }
 
 void tell_how_floating_windows_float(bool overlay_surfaces) {

@@ -99,6 +99,7 @@ Result<Done> GtkShell::open_display() {
   g_set_prgname(config_.application_id.c_str());
   choose_display_backend();
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open a display"};
+  tell_which_display_opened();
   claim_ui_thread();
   end_when_the_display_goes_away();
   gdk_set_program_class(config_.application_id.c_str());
