@@ -3,6 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "launch/hand_over.hpp"
+
 namespace vantrel::platform {
 
 SingleInstance::~SingleInstance() { forget_application(); }
@@ -25,8 +27,13 @@ std::optional<SingleInstance::RegisterFailure> SingleInstance::register_on_bus(
       this);
   GError* error = nullptr;
   if (g_application_register(application_.get(), nullptr, &error)) return std::nullopt;
-  RegisterFailure failure{error != nullptr ? error->message : "no reason given",
-                          g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) != FALSE};
+  RegisterFailure failure{error != nullptr ? error->message : "no reason given", {}};
+  if (error != nullptr) {
+    // The bus error's own name, whether the bus sent it or GDBus made it up locally.
+    gchar* name = g_dbus_error_encode_gerror(error);
+    failure.bus_error = name;
+    g_free(name);
+  }
   g_clear_error(&error);
   forget_application();
   return failure;
@@ -39,13 +46,14 @@ Result<bool> SingleInstance::claim(const std::string& application_id, bool show_
     return Error{"not an application id: " + application_id};
   }
   on_another_start_ = std::move(on_another_start);
-  // An instance that is ending still owns the name until its connection closes; asked in that
-  // moment it leaves without an answer, and the name is free on the next try.
+  // An instance that is ending still owns the name until its connection closes, or has just let
+  // it go: the name is free on the next try.
   constexpr int attempts = 3;
   for (int attempt = 1;; ++attempt) {
     const auto failed = register_on_bus(application_id);
     if (!failed) break;
-    if (attempt == attempts || !failed->owner_left) {
+    if (attempt == attempts ||
+        launch::after_failed_claim(failed->bus_error) != launch::AfterFailedClaim::claim_again) {
       return Error{"cannot register the application on the session bus: " + failed->message};
     }
   }

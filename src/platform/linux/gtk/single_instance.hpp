@@ -32,7 +32,7 @@ public:
 private:
   struct RegisterFailure {
     std::string message;
-    bool owner_left = false;  // the owner's connection closed while it was asked
+    std::string bus_error;  // the bus error's name, as launch::after_failed_claim reads it
   };
   // Nothing when this process holds the name or has found its owner.
   std::optional<RegisterFailure> register_on_bus(const std::string& application_id);
