@@ -21,8 +21,8 @@ from webdriver import test_main  # noqa: E402
 APP = None
 APPLICATION_ID = "com.vantrel.desktop"
 
-# An instance in its last moment: it still owns the name, and whatever it is asked, it ends
-# without answering.
+# An instance in its last moment: it still owns the name, and whatever it is asked, it ends,
+# without answering or with the error named (the bus's answer once the name has gone).
 ENDING_INSTANCE = """
 import os, sys, dbus, dbus.bus, dbus.lowlevel
 from dbus.mainloop.glib import DBusGMainLoop
@@ -32,6 +32,10 @@ bus = dbus.bus.BusConnection(sys.argv[1])
 bus.request_name(sys.argv[2], dbus.bus.NAME_FLAG_DO_NOT_QUEUE)
 def on_message(_, message):
     if message.get_type() == dbus.lowlevel.MESSAGE_TYPE_METHOD_CALL:
+        if sys.argv[3]:
+            bus.release_name(sys.argv[2])
+            bus.send_message(dbus.lowlevel.ErrorMessage(message, sys.argv[3], "gone"))
+            bus.flush()
         os._exit(0)
 bus.add_message_filter(on_message)
 print("owning", flush=True)
@@ -143,17 +147,25 @@ class AnInstanceThatCrashed(OneDesktop):
 
 class AnInstanceThatIsEnding(OneDesktop):
     def test_gives_its_name_to_the_start_that_asked_it(self):
-        ending = subprocess.Popen(["/usr/bin/python3", "-c", ENDING_INSTANCE,
-                                   self.panel.bus_address, APPLICATION_ID], stdout=subprocess.PIPE,
-                                  text=True)
-        self.addCleanup(ending.wait)
-        self.addCleanup(ending.kill)
-        self.assertEqual(ending.stdout.readline().strip(), "owning")
+        # How the start's question ends: no answer at all, or the bus saying the name has gone.
+        for answer in ("", "org.freedesktop.DBus.Error.ServiceUnknown",
+                       "org.freedesktop.DBus.Error.NameHasNoOwner"):
+            with self.subTest(answer=answer or "none"):
+                ending = subprocess.Popen(["/usr/bin/python3", "-c", ENDING_INSTANCE,
+                                           self.panel.bus_address, APPLICATION_ID, answer],
+                                          stdout=subprocess.PIPE, text=True)
+                self.assertEqual(ending.stdout.readline().strip(), "owning")
 
-        start = self.start()
-        self.assertIsNotNone(start.main_window(), "the start shows no main window")
-        self.assertTrue(wait_for(lambda: self.name_owner() == start.pid),
-                        "the start runs without the name:\n" + start.output())
+                start = RunningApp(APP, self.panel.env())
+                try:
+                    self.assertIsNotNone(start.main_window(), "the start shows no main window")
+                    self.assertTrue(wait_for(lambda: self.name_owner() == start.pid),
+                                    "the start runs without the name:\n" + start.output())
+                finally:
+                    start.stop()
+                    ending.kill()
+                    ending.wait()
+                self.assertTrue(wait_for(lambda: self.name_owner() is None))
 
 
 class WithoutASessionBus(OneDesktop):
