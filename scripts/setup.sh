@@ -19,6 +19,8 @@ packages=(
   # surface where a Wayland session has no XWayland.
   sway grim libgtk-layer-shell-dev
   python3 python3-dbus python3-gi fonts-noto-cjk
+  # The launch feedback messages a start ends are read off the X server.
+  python3-xlib
   # A crash in a long live test is told by the stack in its core dump.
   gdb
   # What reaches the disk when the start-at-login entry is written is watched from outside.

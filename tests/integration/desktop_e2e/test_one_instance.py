@@ -15,6 +15,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tray_e2e")
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
 import desktop  # noqa: E402
 from desktop import SimulatedPanel, WindowManager, wait_for  # noqa: E402
+from launch_feedback import LaunchFeedback  # noqa: E402
 from running_app import RunningApp, without_session_bus  # noqa: E402
 from webdriver import test_main  # noqa: E402
 
@@ -101,6 +102,22 @@ class ALaterStart(OneDesktop):
                 self.assertEqual(desktop.visible_windows_of(first.pid), [window])
                 self.assertEqual(self.name_owner(), first.pid)
 
+    def test_launched_from_a_menu_ends_its_launch_feedback(self):
+        # A menu or dock that starts the program shows it as busy until the program says it is
+        # there: the running instance ends the feedback of the start that handed over to it.
+        first, window = self.first_instance()
+        desktop.minimise(window)
+        self.assertTrue(wait_for(lambda: desktop.is_minimised(window)))
+        feedback = LaunchFeedback(self.panel.env())
+        self.addCleanup(feedback.stop)
+        launch = f"vantrel-test-launch-{os.getpid()}"
+        later = self.start(env={**self.panel.env(), "DESKTOP_STARTUP_ID": launch})
+        self.assertEqual(later.ended_with(30), 0, later.output())
+        self.assert_in_front(window)
+        self.assertTrue(wait_for(lambda: f'remove: ID="{launch}"' in feedback.seen() or
+                                 f"remove: ID={launch}" in feedback.seen()),
+                        f"seen: {feedback.seen()}\n" + first.output()[-2000:])
+
     def test_builds_a_closed_main_window_again(self):
         first, window = self.first_instance()
         self.assertTrue(wait_for(lambda: desktop.active_window() == window))
@@ -165,6 +182,7 @@ class AnInstanceThatIsEnding(OneDesktop):
                     start.stop()
                     ending.kill()
                     ending.wait()
+                    ending.stdout.close()
                 self.assertTrue(wait_for(lambda: self.name_owner() is None))
 
 

@@ -11,6 +11,7 @@
 #include "platform/linux/gtk/automation.hpp"
 #include "platform/linux/gtk/display_backend.hpp"
 #include "platform/linux/gtk/display_loss.hpp"
+#include "platform/linux/gtk/launch_answer.hpp"
 #include "platform/linux/gtk/overlay_surface.hpp"
 #include "platform/linux/gtk/page_memory_policy.hpp"
 #include "platform/linux/gtk/page_painting.hpp"
@@ -82,8 +83,11 @@ Result<Done> GtkShell::build(shell::AppConfig config) {
 
 bool GtkShell::claim_single_instance() {
   auto only_instance = single_instance_.claim(
-      config_.application_id, config_.show_running_instance, [this] {
-        if (another_start_handler_) another_start_handler_();
+      config_.application_id, config_.show_running_instance,
+      [this](const std::string& launch_id) {
+        answer_launch(launch_id, [this] {
+          if (another_start_handler_) another_start_handler_();
+        });
       });
   if (!only_instance) {
     std::fprintf(stderr, "vantrel-desktop: %s; running as a separate instance\n",

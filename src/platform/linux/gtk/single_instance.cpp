@@ -1,17 +1,36 @@
 #include "platform/linux/gtk/single_instance.hpp"
 
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
 #include "launch/hand_over.hpp"
 
 namespace vantrel::platform {
+namespace {
+
+// The action a later start activates to show the running instance for its launch; "activate"
+// without a launch id stays for starts of older builds.
+constexpr const char* present_action = "present";
+
+// The launch this start came from, as its launcher named it.
+std::string launch_id_of_this_start() {
+  for (const char* variable : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"}) {
+    const char* id = std::getenv(variable);
+    if (id != nullptr && *id != '\0') return id;
+  }
+  return {};
+}
+
+}  // namespace
 
 SingleInstance::~SingleInstance() { forget_application(); }
 
 void SingleInstance::forget_application() {
   if (activated_ != 0) g_signal_handler_disconnect(application_.get(), activated_);
   activated_ = 0;
+  if (present_) g_signal_handlers_disconnect_by_data(present_.get(), this);
+  present_ = {};
   application_ = {};
 }
 
@@ -22,9 +41,18 @@ std::optional<SingleInstance::RegisterFailure> SingleInstance::register_on_bus(
       g_application_new(application_id.c_str(), G_APPLICATION_DEFAULT_FLAGS)};
   activated_ = g_signal_connect_swapped(
       application_.get(), "activate", G_CALLBACK(+[](SingleInstance* self) {
-        if (self->on_another_start_) self->on_another_start_();
+        if (self->on_another_start_) self->on_another_start_({});
       }),
       this);
+  present_ = GObjectRef<GSimpleAction>{g_simple_action_new(present_action, G_VARIANT_TYPE_STRING)};
+  g_signal_connect_swapped(present_.get(), "activate",
+                           G_CALLBACK(+[](SingleInstance* self, GVariant* launch_id) {
+                             if (self->on_another_start_) {
+                               self->on_another_start_(g_variant_get_string(launch_id, nullptr));
+                             }
+                           }),
+                           this);
+  g_action_map_add_action(G_ACTION_MAP(application_.get()), G_ACTION(present_.get()));
   GError* error = nullptr;
   if (g_application_register(application_.get(), nullptr, &error)) return std::nullopt;
   RegisterFailure failure{error != nullptr ? error->message : "no reason given", {}};
@@ -40,7 +68,7 @@ std::optional<SingleInstance::RegisterFailure> SingleInstance::register_on_bus(
 }
 
 Result<bool> SingleInstance::claim(const std::string& application_id, bool show_running,
-                                   std::function<void()> on_another_start) {
+                                   std::function<void(const std::string&)> on_another_start) {
   if (application_) return Error{"the application's name is claimed already"};
   if (!g_application_id_is_valid(application_id.c_str())) {
     return Error{"not an application id: " + application_id};
@@ -62,7 +90,13 @@ Result<bool> SingleInstance::claim(const std::string& application_id, bool show_
 
   // The running instance is asked to show itself; the request must have left before this
   // process ends, or the bus drops it with the connection.
-  g_application_activate(application_.get());
+  auto* running = G_ACTION_GROUP(application_.get());
+  if (g_action_group_has_action(running, present_action)) {
+    g_action_group_activate_action(running, present_action,
+                                   g_variant_new_string(launch_id_of_this_start().c_str()));
+  } else {
+    g_application_activate(application_.get());
+  }
   if (GDBusConnection* bus = g_application_get_dbus_connection(application_.get())) {
     g_dbus_connection_flush_sync(bus, nullptr, nullptr);
   }

@@ -24,10 +24,12 @@ public:
 
   // Claims the name of application_id. True when this start is the one instance; false once it
   // has handed over to the instance that runs already, which it asks to show itself only when
-  // `show_running` (a start in the background asks nothing). `on_another_start` runs on the
-  // thread that claimed, from its main loop, each time a later start asks.
+  // `show_running` (a start in the background asks nothing), passing on the launch it came from
+  // (DESKTOP_STARTUP_ID on X11, XDG_ACTIVATION_TOKEN on Wayland). `on_another_start` runs on the
+  // thread that claimed, from its main loop, each time a later start asks, with that launch's id
+  // (empty when it had none, or is an older build that does not pass it on).
   Result<bool> claim(const std::string& application_id, bool show_running,
-                     std::function<void()> on_another_start);
+                     std::function<void(const std::string& launch_id)> on_another_start);
 
 private:
   struct RegisterFailure {
@@ -39,8 +41,9 @@ private:
   void forget_application();
 
   GObjectRef<GApplication> application_;
-  std::function<void()> on_another_start_;
+  std::function<void(const std::string& launch_id)> on_another_start_;
   gulong activated_ = 0;
+  GObjectRef<GSimpleAction> present_;
 };
 
 }  // namespace vantrel::platform
