@@ -149,6 +149,16 @@ class OnSwayWithoutXWayland(unittest.TestCase):
     def where(self):
         return where_the_card_shows(picture(self.sway, "card-on-sway-overlay.png"))
 
+    def seen_card(self):
+        """Where the card shows; a card that cannot be seen fails the test with what the
+        application and sway said last."""
+        where = self.where()
+        if where is None:
+            self.fail("the card is not seen\n--- application:\n" +
+                      self.log.read_text(errors="replace")[-3000:] + "\n--- sway:\n" +
+                      self.sway.log()[-2000:])
+        return where
+
     def read_window(self, handle, property_name):
         self.session.switch_to(handle)
         try:
@@ -193,7 +203,7 @@ class OnSwayWithoutXWayland(unittest.TestCase):
     def test_3a_a_quick_click_then_a_hover_leaves_the_card_where_it_is(self):
         # The click ends before the page's request for a drag arrives: nothing may follow the
         # pointer that merely passes over the card afterwards.
-        before = self.where()
+        before = self.seen_card()
         x, y = before[0] + 60, before[1] + 50
         self.pointer.move_to(x, y)
         time.sleep(0.2)
@@ -205,7 +215,7 @@ class OnSwayWithoutXWayland(unittest.TestCase):
         self.assertEqual(self.where(), before)
 
     def test_4_the_card_stays_above_the_main_window_after_that_is_clicked(self):
-        before = self.where()
+        before = self.seen_card()
         main = self.sway.windows()[0]
         self.assertLess(main["rect"]["y"], before[1] + before[3], "the card is not over the main "
                         "window")
