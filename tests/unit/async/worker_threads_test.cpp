@@ -20,19 +20,21 @@ using testing::eventually;
 
 // Each task keeps `alive` for as long as it exists and counts itself in `parked` just before it
 // suspends.
-asio::awaitable<void> wait_on_latch(Latch latch, std::shared_ptr<int> alive,
+asio::awaitable<void> wait_on_latch(Latch latch, [[maybe_unused]] std::shared_ptr<int> alive,
                                     std::atomic<int>& parked) {
   ++parked;
   co_await latch.wait();
 }
 
-asio::awaitable<void> wait_on_stream(StreamReceiver<int> stream, std::shared_ptr<int> alive,
+asio::awaitable<void> wait_on_stream(StreamReceiver<int> stream,
+                                     [[maybe_unused]] std::shared_ptr<int> alive,
                                      std::atomic<int>& parked) {
   ++parked;
   (void)co_await stream.next();
 }
 
-asio::awaitable<void> sleep_long(std::shared_ptr<int> alive, std::atomic<int>& parked) {
+asio::awaitable<void> sleep_long([[maybe_unused]] std::shared_ptr<int> alive,
+                                  std::atomic<int>& parked) {
   ++parked;
   co_await sleep_for(std::chrono::hours(1));
 }

@@ -34,7 +34,9 @@ TEST_F(DisconnectTest, EndsTheLinkWithoutAStatusCarryingTheDeviceId) {
   std::this_thread::sleep_for(2 * timings_.link_check_period);
   EXPECT_EQ(statuses().back(), manual);
   for (const auto& status : statuses()) {
-    if (status.state == connection_state::disconnected) EXPECT_EQ(status.device_id, std::nullopt);
+    if (status.state == connection_state::disconnected) {
+      EXPECT_EQ(status.device_id, std::nullopt);
+    }
   }
 }
 
