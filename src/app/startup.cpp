@@ -59,7 +59,8 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   // the link is added to the listeners before the workers start.
   ble::LinkListeners listeners;
   auto output_settings = output_ports.settings();
-  outputs::Outputs outputs{output_settings.current(), std::move(output_ports.open_osc)};
+  outputs::Outputs outputs{output_settings.current(), std::move(output_ports.open_osc),
+                           std::move(output_ports.open_feed), output_ports.pages};
   listeners.add(outputs);
   async::WorkerThreads workers{bluetooth_workers};
   displays::TrayValueAge tray_value{tray, workers.executor()};

@@ -22,13 +22,13 @@ sys.path.insert(0, str(ROOT / "tools" / "e2e"))
 sys.path.insert(0, str(ROOT / "tools" / "bluez_sim"))
 sys.path.insert(0, str(ROOT / "tests" / "integration" / "tray_e2e"))
 from desktop import end_application  # noqa: E402
+from live_link import CHEST_STRAP, link_to_chest_strap  # noqa: E402
 from private_bluez import PrivateBluez  # noqa: E402
 from webdriver import Session, wait_for, test_main  # noqa: E402
 
 APP = None
 SHOTS = None
 SENSORS = ROOT / "tests" / "integration" / "link_e2e" / "sensors.json"
-CHEST_STRAP = "C0:FF:EE:00:00:01"
 PREFIX = "/avatar/parameters/"
 # Flags 0x10 (RR intervals follow), 120 bpm, two RR intervals of 512/1024 s (500 ms).
 TWO_BEATS_AT_120 = "10 78 00 02 00 02"
@@ -110,14 +110,7 @@ class OutputsOfTheRealExecutable(unittest.TestCase):
         self.text_file_reads("--", "no link yet")
 
     def test_2_a_live_link_reaches_the_receiver_and_the_file(self):
-        self.session.click(".scan-button")
-        wait_for(lambda: self.session.call("document.querySelectorAll('.device-row').length")
-                 == {"ok": 2})
-        self.session.click('//div[contains(@class, "device-row")]'
-                           '[.//span[@class="device-name"][.="Chest Strap"]]'
-                           '//button[contains(@class, "connect-button")]', using="xpath")
-        if not wait_for(lambda: self.bluez.is_connected(CHEST_STRAP), timeout=20):
-            self.fail("the strap was not connected")
+        link_to_chest_strap(self.session, self.bluez)
         if not wait_for(lambda: (PREFIX + "HRBattery", "i", "86") in self.received(), timeout=20):
             self.fail("the battery the page read never reached the receiver")
 
