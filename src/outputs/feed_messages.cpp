@@ -19,6 +19,8 @@ Json link_message(const FeedLatest& latest) {
               {"deviceId", latest.device_id ? Json(*latest.device_id) : Json(nullptr)}};
 }
 
+Json style_message(const Json& style) { return Json{{"type", "style"}, {"style", style}}; }
+
 Json latest_json(const FeedLatest& latest) {
   return Json{
       {"link", link_message(latest)},
@@ -28,7 +30,9 @@ Json latest_json(const FeedLatest& latest) {
 }
 
 std::vector<std::string> greeting_messages(const FeedLatest& latest) {
-  std::vector<std::string> messages{compact(link_message(latest))};
+  std::vector<std::string> messages;
+  if (latest.card_style) messages.push_back(compact(style_message(*latest.card_style)));
+  messages.push_back(compact(link_message(latest)));
   if (latest.connected() && latest.sample) {
     messages.push_back(compact(sample_message(*latest.sample, latest.rr_intervals_ms)));
   }

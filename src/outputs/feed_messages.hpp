@@ -21,6 +21,8 @@ struct FeedLatest {
   std::optional<std::uint32_t> last_rr_interval_ms;
   std::optional<std::uint8_t> battery_level;
   std::uint64_t samples_received = 0;
+  // The floating card's look as the pages last told it, for the overlay to take on.
+  std::optional<Json> card_style;
 
   bool connected() const { return state == connection_state::subscribed; }
 };
@@ -31,12 +33,16 @@ struct FeedLatest {
 Json sample_message(const HeartRateSample& sample, const std::vector<std::uint32_t>& rr_intervals_ms);
 Json link_message(const FeedLatest& latest);
 
+// The overlay's own message, the card's look: {"type":"style","style":{…}}.
+Json style_message(const Json& style);
+
 // What /latest.json answers: {"link": <link message>, "sample": <sample message>|null,
 // "batteryLevel": 0–100|null, "samplesReceived": n}.
 Json latest_json(const FeedLatest& latest);
 
-// What a client is sent first on connecting: where the link stands, then the latest sample of a
-// live link, so an overlay shows the value at once instead of at the next beat.
+// What a client is sent first on connecting: the card's look when known, where the link stands,
+// then the latest sample of a live link, so an overlay shows the value at once instead of at the
+// next beat.
 std::vector<std::string> greeting_messages(const FeedLatest& latest);
 
 // One message as an event of the event stream. The first event also asks the browser to come

@@ -85,6 +85,13 @@ void FeedOutput::battery_read(const BatteryReading& reading) {
   latest_.battery_level = reading.level;
 }
 
+void FeedOutput::show_card_style(Json style) {
+  std::lock_guard lock{mutex_};
+  if (latest_.card_style == style) return;
+  publish(style_message(style));
+  latest_.card_style = std::move(style);
+}
+
 void FeedOutput::publish(const Json& message) {
   if (server_) server_->publish(compact(message));
 }

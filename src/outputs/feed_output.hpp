@@ -30,6 +30,9 @@ public:
   // Starts, stops or moves the server; its allowed origins apply to the next request.
   void apply(const FeedSettings& settings);
   OutputState state() const { return state_.get(); }
+  // The floating card's look, which the overlay takes on: kept for clients to come and told to
+  // those open now. The pages check it; the overlay repairs it again.
+  void show_card_style(Json style);
 
   void measured(const HeartRateSample& sample, const HeartRateDetail& detail) override;
   void status_changed(const ConnectionStatus& status) override;

@@ -25,6 +25,8 @@ public:
   void apply(const OutputSettings& settings);
   // What each output is doing, as the settings panel shows it: {"osc", "feed", "textFile"}.
   Json states() const;
+  // The floating card's look, for the feed's overlay.
+  void show_card_style(Json style) { feed_.show_card_style(std::move(style)); }
 
   void measured(const HeartRateSample& sample, const HeartRateDetail& detail) override;
   void status_changed(const ConnectionStatus& status) override;

@@ -23,6 +23,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[3]
 sys.path.insert(0, str(ROOT / "tools" / "e2e"))
 sys.path.insert(0, str(ROOT / "tools" / "bluez_sim"))
 sys.path.insert(0, str(ROOT / "tests" / "integration" / "tray_e2e"))
+from chromium_page import ChromiumPage  # noqa: E402
 from desktop import end_application  # noqa: E402
 from live_link import CHEST_STRAP, link_to_chest_strap  # noqa: E402
 from private_bluez import PrivateBluez  # noqa: E402
@@ -109,6 +110,9 @@ class FeedOfTheRealExecutable(unittest.TestCase):
         self.addCleanup(reader.terminate)
         socket_client = websocket.create_connection(f"ws://127.0.0.1:{self.port}/ws", timeout=20)
         self.addCleanup(socket_client.close)
+        # The floating card told the feed its look at start, for the overlay to take on.
+        look = json.loads(socket_client.recv())
+        self.assertEqual((look["type"], look["style"]["template"]), ("style", "standard"))
         self.assertEqual(json.loads(socket_client.recv())["type"], "link")
 
         link_to_chest_strap(self.session, self.bluez)
@@ -145,7 +149,27 @@ class FeedOfTheRealExecutable(unittest.TestCase):
                      "# TYPE vantrel_samples_received_total counter"]:
             self.assertIn(line, metrics.splitlines())
 
-    def test_3_requests_from_elsewhere_or_that_would_change_something_are_refused(self):
+    def test_3_the_overlay_shows_the_live_value_in_chromium(self):
+        page = ChromiumPage()
+        self.addCleanup(page.close)
+        page.navigate(self.base + "/overlay")
+        shown = lambda: page.evaluate(  # noqa: E731
+            "document.querySelector('.floating-bpm strong')?.textContent ?? null")
+        if not wait_for(lambda: shown() == "90", timeout=20):
+            self.fail(f"the overlay shows {shown()!r}, not the live 90")
+        self.assertEqual(page.evaluate("document.querySelector('.floating-status')?.textContent"),
+                         "LIVE")
+        self.bluez.control("notify", CHEST_STRAP, "00 6e")
+        if not wait_for(lambda: shown() == "110"):
+            self.fail(f"the overlay shows {shown()!r} after 110 was sent")
+        self.assertEqual(page.evaluate("getComputedStyle(document.body).backgroundColor"),
+                         "rgba(0, 0, 0, 0)")
+        if SHOTS:
+            for name, background in [("overlay-dark.png", (24, 26, 32)),
+                                     ("overlay-light.png", (240, 240, 236))]:
+                page.screenshot(pathlib.Path(SHOTS) / name, background)
+
+    def test_4_requests_from_elsewhere_or_that_would_change_something_are_refused(self):
         cases = [
             ("a foreign Host (DNS rebinding)", "/latest.json",
              ["-H", f"Host: attacker.example:{self.port}"], 403),
@@ -172,7 +196,7 @@ class FeedOfTheRealExecutable(unittest.TestCase):
             websocket.create_connection(f"ws://127.0.0.1:{self.port}/ws",
                                         origin="https://elsewhere.example", timeout=10)
 
-    def test_4_requests_beyond_the_bounds_are_cut_off(self):
+    def test_5_requests_beyond_the_bounds_are_cut_off(self):
         with socket.create_connection(("127.0.0.1", self.port), timeout=10) as client:
             head = (f"GET /latest.json HTTP/1.1\r\nHost: 127.0.0.1:{self.port}\r\n"
                     + "".join(f"X-Filler-{i}: {'x' * 1000}\r\n" for i in range(70)) + "\r\n")
@@ -195,7 +219,7 @@ class FeedOfTheRealExecutable(unittest.TestCase):
         if not wait_for(lambda: self.curl("/latest.json")[0] == 200):
             self.fail("the feed stayed refusing once the connections closed")
 
-    def test_5_a_port_another_program_holds_is_told_beside_the_switch(self):
+    def test_6_a_port_another_program_holds_is_told_beside_the_switch(self):
         with socket.socket() as holder:
             holder.bind(("127.0.0.1", 0))
             holder.listen()

@@ -137,7 +137,7 @@ class OutputsOfTheRealExecutable(unittest.TestCase):
                     " .settings-row-status'), (status) => status.textContent);")
         read = lambda: self.session.run(  # noqa: E731
             f"const done = arguments[0]; done((() => {{ {statuses} }})());")
-        if not wait_for(lambda: read() == ["运行中", "运行中"], timeout=10):
+        if not wait_for(lambda: read() == ["运行中", "已关闭", "运行中"], timeout=10):
             self.fail(f"the outputs section shows {read()}")
         if SHOTS:
             subprocess.run(["import", "-window", "root", str(pathlib.Path(SHOTS) / "outputs.png")],

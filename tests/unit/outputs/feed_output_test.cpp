@@ -112,6 +112,16 @@ TEST_F(FeedOutputTest, AnswersWithTheLatestValueMetricsAndTheOverlayPage) {
   EXPECT_EQ(server.ask({"GET", "/latest.json", "attacker.example:47823", std::nullopt})->status, 403);
 }
 
+TEST_F(FeedOutputTest, TheCardsLookReachesOpenOverlaysAndGreetsNewOnes) {
+  feed.apply(feed_on(47823));
+  const auto look = Json::parse(R"({"template": "mini", "bpmColor": "#ff5a5f"})");
+  feed.show_card_style(look);
+  feed.show_card_style(look);
+  EXPECT_EQ(server.published(), std::vector<std::string>{compact(style_message(look))})
+      << "an unchanged look is told once";
+  EXPECT_EQ(server.ask(asked("/ws"))->greeting.front(), compact(style_message(look)));
+}
+
 TEST_F(FeedOutputTest, APortTakenIsToldBesideTheSwitchAndAnotherPortServesAgain) {
   server.fail_opens(FeedOpenFailure{true, "Address already in use"});
   feed.apply(feed_on(47823));
