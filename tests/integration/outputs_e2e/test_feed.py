@@ -7,31 +7,18 @@ The simulated sensors send nothing on their own: every value was sent by the tes
 """
 
 import json
-import os
 import pathlib
-import shutil
 import socket
 import subprocess
 import sys
-import tempfile
-import time
-import unittest
 
 import websocket
-
-ROOT = pathlib.Path(__file__).resolve().parents[3]
-sys.path.insert(0, str(ROOT / "tools" / "e2e"))
-sys.path.insert(0, str(ROOT / "tools" / "bluez_sim"))
-sys.path.insert(0, str(ROOT / "tests" / "integration" / "tray_e2e"))
+from live_link import CHEST_STRAP, AppOnSimulatedBluez, link_to_chest_strap  # first: its paths
 from chromium_page import ChromiumPage  # noqa: E402
-from desktop import end_application  # noqa: E402
-from live_link import CHEST_STRAP, link_to_chest_strap  # noqa: E402
-from private_bluez import PrivateBluez  # noqa: E402
-from webdriver import Session, free_port, wait_for, test_main  # noqa: E402
+from webdriver import free_port, wait_for, test_main  # noqa: E402
 
 APP = None
 SHOTS = None
-SENSORS = ROOT / "tests" / "integration" / "link_e2e" / "sensors.json"
 DASHBOARD = "https://dashboard.example"
 # Flags 0x10 (RR intervals follow), 120 bpm, two RR intervals of 512/1024 s (500 ms).
 TWO_BEATS_AT_120 = "10 78 00 02 00 02"
@@ -39,30 +26,12 @@ TWO_BEATS_AT_120 = "10 78 00 02 00 02"
 AT_90 = "00 5a"
 
 
-class FeedOfTheRealExecutable(unittest.TestCase):
+class FeedOfTheRealExecutable(AppOnSimulatedBluez):
     @classmethod
     def setUpClass(cls):
-        cls.logs = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-feed-e2e-"))
-        cls.addClassCleanup(shutil.rmtree, cls.logs, ignore_errors=True)
+        cls.start_app(APP, "vantrel-feed-e2e-")
         cls.port = free_port()
         cls.base = f"http://127.0.0.1:{cls.port}"
-        cls.bluez = PrivateBluez(SENSORS)
-        cls.addClassCleanup(cls.bluez.stop)
-        cls.session = Session(APP, cls.logs / "app.log",
-                              env={**os.environ, "DBUS_SYSTEM_BUS_ADDRESS": cls.bluez.address})
-        cls.app_pid = cls.session.application_pid()
-        cls.addClassCleanup(cls.end_application)
-        cls.session.wait_for_page()
-
-    @classmethod
-    def end_application(cls):
-        cls.session.close()
-        if cls.app_pid is not None:
-            end_application(cls.app_pid)
-
-    def invoke(self, command, args):
-        return self.session.call(
-            f"window.__VANTREL_IPC__.invoke({json.dumps(command)}, {json.dumps(args)})")
 
     def turn_feed_on(self, port):
         settings = {
@@ -116,12 +85,16 @@ class FeedOfTheRealExecutable(unittest.TestCase):
         self.assertEqual(json.loads(socket_client.recv())["type"], "link")
 
         link_to_chest_strap(self.session, self.bluez)
+        # The strap notifies once the link is subscribed, which the feed tells first.
+        received = [json.loads(socket_client.recv())]
+        while not received[-1].get("connected"):
+            received.append(json.loads(socket_client.recv()))
+        self.assertEqual(received[-1], {"type": "link", "connected": True, "state": "Subscribed",
+                                        "deviceId": CHEST_STRAP})
         self.bluez.control("notify", CHEST_STRAP, TWO_BEATS_AT_120)
-        received = [json.loads(socket_client.recv()) for _ in range(2)]
+        received.append(json.loads(socket_client.recv()))
         while received[-1]["type"] != "sample":
             received.append(json.loads(socket_client.recv()))
-        self.assertIn({"type": "link", "connected": True, "state": "Subscribed",
-                       "deviceId": CHEST_STRAP}, received)
         sample = received[-1]
         self.assertEqual((sample["bpm"], sample["rrIntervalsMs"], sample["deviceId"]),
                          (120, [500, 500], CHEST_STRAP))
