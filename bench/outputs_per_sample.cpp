@@ -19,6 +19,13 @@ public:
   }
 };
 
+// A feed server that takes every message at once. The real one (libsoup's) adds a lock and a
+// queue push per message, and a wake of its thread when that thread is idle.
+class DiscardingFeedServer : public vantrel::outputs::FeedServer {
+public:
+  void publish(std::string) override {}
+};
+
 // What one sample costs the Bluetooth thread with every output on: each output notes it and
 // hands its work to its own thread, which writes and sends meanwhile. The budget is 10 µs.
 void every_output_on_the_link_thread(benchmark::State& state) {
@@ -28,10 +35,17 @@ void every_output_on_the_link_thread(benchmark::State& state) {
     vantrel::outputs::OutputSettings settings;
     settings.osc.enabled = true;
     settings.text_file = {true, folder / "heart-rate.txt"};
+    settings.feed.enabled = true;
     vantrel::outputs::Outputs outputs{
         settings, [](const std::string&, std::uint16_t)
                       -> vantrel::Result<std::unique_ptr<vantrel::outputs::OscSender>> {
           return std::unique_ptr<vantrel::outputs::OscSender>{std::make_unique<DiscardingSender>()};
+        },
+        [](std::uint16_t, const vantrel::outputs::FeedSite&, const vantrel::outputs::FeedLimits&)
+            -> std::variant<std::unique_ptr<vantrel::outputs::FeedServer>,
+                            vantrel::outputs::FeedOpenFailure> {
+          return std::unique_ptr<vantrel::outputs::FeedServer>{
+              std::make_unique<DiscardingFeedServer>()};
         }};
     const vantrel::HeartRateSample sample{72, 1000, "AA:BB:CC:DD:EE:FF"};
     const vantrel::HeartRateDetail detail{{std::nullopt, {832}}, 1000, "AA:BB:CC:DD:EE:FF"};

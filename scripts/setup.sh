@@ -12,6 +12,9 @@ packages=(
   nlohmann-json3-dev libbrotli-dev brotli libgtest-dev libgmock-dev libbenchmark-dev
   # The OSC output's library, and a receiver its tests listen with.
   liblo-dev liblo-tools
+  # The live feed's HTTP, event-stream and WebSocket server, and a WebSocket client its tests
+  # read it with.
+  libsoup-3.0-dev python3-websocket
   xvfb xauth dbus dbus-x11 webkit2gtk-driver imagemagick x11-utils xdotool openbox procps
   # GNOME's compositor, headless, with the XWayland it starts: the desktop tests on Wayland.
   mutter xwayland wmctrl

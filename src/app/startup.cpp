@@ -26,6 +26,7 @@
 #include "displays/tray_visibility_command.hpp"
 #include "outputs/output_settings_commands.hpp"
 #include "outputs/output_state_command.hpp"
+#include "outputs/overlay_style_command.hpp"
 #include "outputs/outputs.hpp"
 #include "package/window_labels.hpp"
 #include "sessions/link_preference_commands.hpp"
@@ -59,7 +60,8 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   // the link is added to the listeners before the workers start.
   ble::LinkListeners listeners;
   auto output_settings = output_ports.settings();
-  outputs::Outputs outputs{output_settings.current(), std::move(output_ports.open_osc)};
+  outputs::Outputs outputs{output_settings.current(), std::move(output_ports.open_osc),
+                           std::move(output_ports.open_feed), output_ports.pages};
   listeners.add(outputs);
   async::WorkerThreads workers{bluetooth_workers};
   displays::TrayValueAge tray_value{tray, workers.executor()};
@@ -94,6 +96,7 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
     commands.push_back(std::move(command));
   }
   commands.push_back(outputs::output_state_command(outputs));
+  commands.push_back(outputs::overlay_style_command(outputs));
   sessions::LinkPreferencesStore link_preferences{
       storage::SettingsFile::for_this_user(sessions::LinkPreferencesStore::file_name)};
   for (auto& command : sessions::link_preference_commands(link_preferences)) {

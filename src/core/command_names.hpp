@@ -30,6 +30,7 @@ inline constexpr std::string_view start_at_login = "start_at_login";
 inline constexpr std::string_view get_output_settings = "get_output_settings";
 inline constexpr std::string_view set_output_settings = "set_output_settings";
 inline constexpr std::string_view get_output_state = "get_output_state";
+inline constexpr std::string_view set_overlay_style = "set_overlay_style";
 inline constexpr std::string_view get_link_preferences = "get_link_preferences";
 inline constexpr std::string_view set_link_preferences = "set_link_preferences";
 inline constexpr std::string_view forget_sensor = "forget_sensor";
@@ -53,6 +54,7 @@ inline constexpr std::array command_names = {
     command_name::get_output_settings,
     command_name::set_output_settings,
     command_name::get_output_state,
+    command_name::set_overlay_style,
     command_name::get_link_preferences,
     command_name::set_link_preferences,
     command_name::forget_sensor,

@@ -2,10 +2,12 @@
 
 namespace vantrel::outputs {
 
-Outputs::Outputs(const OutputSettings& settings, OscSenderOpener open_osc)
-    : osc_(osc_thread_.executor(), std::move(open_osc)) {
+Outputs::Outputs(const OutputSettings& settings, OscSenderOpener open_osc,
+                 FeedServerOpener open_feed, std::span<const package::EmbeddedAsset> pages)
+    : osc_(osc_thread_.executor(), std::move(open_osc)), feed_(std::move(open_feed), pages) {
   each_.add(text_file_);
   each_.add(osc_);
+  each_.add(feed_);
   apply(settings);
   text_file_thread_.start();
   osc_thread_.start();
@@ -19,10 +21,13 @@ Outputs::~Outputs() {
 void Outputs::apply(const OutputSettings& settings) {
   text_file_.apply(settings.text_file);
   osc_.apply(settings.osc);
+  feed_.apply(settings.feed);
 }
 
 Json Outputs::states() const {
-  return Json{{"osc", to_json(osc_.state())}, {"textFile", to_json(text_file_.state())}};
+  return Json{{"osc", to_json(osc_.state())},
+              {"feed", to_json(feed_.state())},
+              {"textFile", to_json(text_file_.state())}};
 }
 
 void Outputs::measured(const HeartRateSample& sample, const HeartRateDetail& detail) {

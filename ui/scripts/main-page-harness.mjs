@@ -103,6 +103,12 @@ export function installFakeBridge({ latest = null } = {}) {
   const listeners = new Map();
   let finishConnect = () => {};
   let startsAtLogin = { enabled: false, hidden: false };
+  // The live feed on, for a streaming program's overlay; the other outputs off.
+  let outputs = {
+    osc: { enabled: false, host: '127.0.0.1', port: 9000, prefix: '/avatar/parameters/' },
+    feed: { enabled: true, port: 47823, allowedOrigins: ['https://dashboard.example'] },
+    textFile: { enabled: false, path: '/home/u/.local/share/com.vantrel.desktop/heart-rate.txt' },
+  };
   const answers = {
     start_scan: devices,
     get_devices: devices,
@@ -136,6 +142,14 @@ export function installFakeBridge({ latest = null } = {}) {
       startsAtLogin = { enabled, hidden };
       return startsAtLogin;
     },
+    get_link_preferences: () => ({ autoConnect: false, rememberedSensor: null }),
+    get_output_settings: () => outputs,
+    set_output_settings: (wanted) => (outputs = wanted),
+    get_output_state: () => ({
+      osc: { running: false, error: null },
+      feed: { running: outputs.feed.enabled, error: null },
+      textFile: { running: false, error: null },
+    }),
   };
   const bridge = {
     invoke: async (command, args = {}) => (answers[command] ? answers[command](args) : null),

@@ -31,6 +31,7 @@ describe('the route decision', () => {
     ['the view parameter "settings"', '/index.html?view=settings', 'main', 'main', false],
     ['an empty view parameter', '/index.html?view=', 'main', 'main', false],
     ['the main window', '/index.html', 'main', 'main', false],
+    ["the live feed's overlay in a browser", '/overlay', null, 'overlay', false],
   ])('shows %s its view', (_, address, label, view, isFloatingView) => {
     openPage(address, label);
     const lines = consoleLines();

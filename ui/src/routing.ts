@@ -1,7 +1,7 @@
 import { nativeBridge } from './native/bridge';
 import { debugLog } from './native/debugLog';
 
-export type ViewKind = 'main' | 'floating' | 'floating-settings';
+export type ViewKind = 'main' | 'floating' | 'floating-settings' | 'overlay';
 
 export interface RouteInputs {
   href: string;
@@ -10,6 +10,7 @@ export interface RouteInputs {
   windowLabel: string;
   webviewLabel: string;
   hash: string;
+  path: string;
 }
 
 export function readRouteInputs(): RouteInputs {
@@ -21,11 +22,16 @@ export function readRouteInputs(): RouteInputs {
     windowLabel: bridge?.metadata.currentWindow.label ?? '',
     webviewLabel: bridge?.metadata.currentWebview.label ?? '',
     hash: window.location.hash,
+    path: window.location.pathname,
   };
 }
 
-/** The settings view wins over every floating sign; anything unrecognised is the main view. */
+/**
+ * The live feed's overlay is its own path, served to browsers; in the app the settings view wins
+ * over every floating sign; anything unrecognised is the main view.
+ */
 export function decideView(inputs: RouteInputs): { view: ViewKind; isFloatingView: boolean } {
+  if (inputs.path === '/overlay') return { view: 'overlay', isFloatingView: false };
   const isFloatingView =
     inputs.floatingFlag ||
     inputs.view === 'floating' ||

@@ -8,7 +8,9 @@
 #include "app/startup.hpp"
 #include "launch/command_line.hpp"
 #include "package/packaged_app.hpp"
+#include "package/embedded_assets.hpp"
 #include "platform/linux/bluez/bluez_central.hpp"
+#include "platform/linux/feed/soup_feed_server.hpp"
 #include "platform/linux/gtk/gtk_shell.hpp"
 #include "platform/linux/gtk/script_engine_options.hpp"
 #include "platform/linux/launch/autostart_locator.hpp"
@@ -36,7 +38,9 @@ int run(int argc, char** argv) {
                               std::make_shared<platform::BluezCentral>(),
                               &platform::this_users_autostart_entry,
                               outputs::OutputPorts{&outputs::OutputSettingsStore::for_this_user,
-                                                   &platform::linux_osc::open_liblo_osc_sender});
+                                                   &platform::linux_osc::open_liblo_osc_sender,
+                                                   &platform::linux_feed::open_soup_feed_server,
+                                                   package::embedded_assets()});
 }
 
 }  // namespace vantrel

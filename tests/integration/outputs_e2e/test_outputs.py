@@ -9,26 +9,16 @@ The simulated sensors send nothing on their own: every value was sent by the tes
 import json
 import os
 import pathlib
-import shutil
 import socket
 import subprocess
 import sys
-import tempfile
 import time
-import unittest
 
-ROOT = pathlib.Path(__file__).resolve().parents[3]
-sys.path.insert(0, str(ROOT / "tools" / "e2e"))
-sys.path.insert(0, str(ROOT / "tools" / "bluez_sim"))
-sys.path.insert(0, str(ROOT / "tests" / "integration" / "tray_e2e"))
-from desktop import end_application  # noqa: E402
-from private_bluez import PrivateBluez  # noqa: E402
-from webdriver import Session, wait_for, test_main  # noqa: E402
+from live_link import CHEST_STRAP, AppOnSimulatedBluez, link_to_chest_strap  # first: its paths
+from webdriver import wait_for, test_main  # noqa: E402
 
 APP = None
 SHOTS = None
-SENSORS = ROOT / "tests" / "integration" / "link_e2e" / "sensors.json"
-CHEST_STRAP = "C0:FF:EE:00:00:01"
 PREFIX = "/avatar/parameters/"
 # Flags 0x10 (RR intervals follow), 120 bpm, two RR intervals of 512/1024 s (500 ms).
 TWO_BEATS_AT_120 = "10 78 00 02 00 02"
@@ -41,40 +31,22 @@ def free_udp_port():
         return probe.getsockname()[1]
 
 
-class OutputsOfTheRealExecutable(unittest.TestCase):
+class OutputsOfTheRealExecutable(AppOnSimulatedBluez):
     @classmethod
     def setUpClass(cls):
-        cls.logs = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-outputs-e2e-"))
-        cls.addClassCleanup(shutil.rmtree, cls.logs, ignore_errors=True)
+        cls.start_app(APP, "vantrel-outputs-e2e-")
         cls.text_file = cls.logs / "obs" / "heart-rate.txt"
         cls.osc_port = free_udp_port()
         cls.dump = open(cls.logs / "oscdump.txt", "w")
         cls.receiver = subprocess.Popen(["oscdump", "-L", str(cls.osc_port)],
                                         stdout=cls.dump, stderr=subprocess.STDOUT)
         cls.addClassCleanup(cls.stop_receiver)
-        cls.bluez = PrivateBluez(SENSORS)
-        cls.addClassCleanup(cls.bluez.stop)
-        cls.session = Session(APP, cls.logs / "app.log",
-                              env={**os.environ, "DBUS_SYSTEM_BUS_ADDRESS": cls.bluez.address})
-        cls.app_pid = cls.session.application_pid()
-        cls.addClassCleanup(cls.end_application)
-        cls.session.wait_for_page()
 
     @classmethod
     def stop_receiver(cls):
         cls.receiver.terminate()
         cls.receiver.wait(timeout=10)
         cls.dump.close()
-
-    @classmethod
-    def end_application(cls):
-        cls.session.close()
-        if cls.app_pid is not None:
-            end_application(cls.app_pid)
-
-    def invoke(self, command, args):
-        return self.session.call(
-            f"window.__VANTREL_IPC__.invoke({json.dumps(command)}, {json.dumps(args)})")
 
     def settings(self, osc_port):
         return {
@@ -110,14 +82,7 @@ class OutputsOfTheRealExecutable(unittest.TestCase):
         self.text_file_reads("--", "no link yet")
 
     def test_2_a_live_link_reaches_the_receiver_and_the_file(self):
-        self.session.click(".scan-button")
-        wait_for(lambda: self.session.call("document.querySelectorAll('.device-row').length")
-                 == {"ok": 2})
-        self.session.click('//div[contains(@class, "device-row")]'
-                           '[.//span[@class="device-name"][.="Chest Strap"]]'
-                           '//button[contains(@class, "connect-button")]', using="xpath")
-        if not wait_for(lambda: self.bluez.is_connected(CHEST_STRAP), timeout=20):
-            self.fail("the strap was not connected")
+        link_to_chest_strap(self.session, self.bluez)
         if not wait_for(lambda: (PREFIX + "HRBattery", "i", "86") in self.received(), timeout=20):
             self.fail("the battery the page read never reached the receiver")
 
@@ -144,7 +109,7 @@ class OutputsOfTheRealExecutable(unittest.TestCase):
                     " .settings-row-status'), (status) => status.textContent);")
         read = lambda: self.session.run(  # noqa: E731
             f"const done = arguments[0]; done((() => {{ {statuses} }})());")
-        if not wait_for(lambda: read() == ["运行中", "运行中"], timeout=10):
+        if not wait_for(lambda: read() == ["运行中", "已关闭", "运行中"], timeout=10):
             self.fail(f"the outputs section shows {read()}")
         if SHOTS:
             subprocess.run(["import", "-window", "root", str(pathlib.Path(SHOTS) / "outputs.png")],

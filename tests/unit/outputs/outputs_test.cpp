@@ -44,11 +44,13 @@ TEST(OutputState, IsAnsweredPerOutputAsEachOneRunsOrFails) {
   const auto running = Json::parse(R"({
     "osc": {"running": false,
             "error": "OSC 目标不可用: vr-pc.invalid:9000: Name or service not known"},
+    "feed": {"running": false, "error": null},
     "textFile": {"running": true, "error": null}})");
   EXPECT_EQ(answer_once_it_is(command, running), running);
 
   outputs.apply(OutputSettings{});
   const auto off = Json::parse(R"({"osc": {"running": false, "error": null},
+                                   "feed": {"running": false, "error": null},
                                    "textFile": {"running": false, "error": null}})");
   EXPECT_EQ(answer_once_it_is(command, off), off);
 }

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <brotli/encode.h>
-
 #include <string>
 #include <vector>
 
 #include "package/asset_lookup.hpp"
+#include "unit/brotli_text.hpp"
 
 namespace vantrel::package {
 namespace {
@@ -58,15 +57,7 @@ TEST(AssetContentTypes, ByFileEnding) {
   EXPECT_EQ(content_type_for("/blob"), "application/octet-stream");
 }
 
-std::vector<std::uint8_t> brotli(const std::string& text) {
-  std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(text.size()) + 16);
-  std::size_t size = out.size();
-  EXPECT_TRUE(BrotliEncoderCompress(9, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, text.size(),
-                                    reinterpret_cast<const std::uint8_t*>(text.data()), &size,
-                                    out.data()));
-  out.resize(size);
-  return out;
-}
+using testing::brotli;
 
 TEST(AssetDecompression, RestoresTheOriginalBytes) {
   const std::string html = "<!doctype html><title>Vantrel桌面版</title>";

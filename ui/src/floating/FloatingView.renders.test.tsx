@@ -48,10 +48,10 @@ describe('what a change redraws on the live card', () => {
     ['a sample with a new value', [], () => fake.send(EVENTS.heartRate, sample(91))],
     [
       'the link lost',
-      ['buttons', 'icon'],
+      ['icon'],
       () => fake.send(EVENTS.connectionState, { state: 'Disconnected', device_id: 'AA', message: null }),
     ],
-    ['a new style', ['buttons', 'icon'], () => fake.send(EVENTS.floatingSettings, FLOATING_TEMPLATES.mini)],
+    ['a new style', ['icon'], () => fake.send(EVENTS.floatingSettings, FLOATING_TEMPLATES.mini)],
   ])('%s redraws %j besides the number', async (_, expected, change) => {
     render(<FloatingView />);
     await act(() => new Promise((resolve) => setTimeout(resolve, 0)));

@@ -141,7 +141,7 @@ describe('the floating card buttons and dragging', () => {
     const { shell } = await renderCard();
     fireEvent.click(shell.querySelector('.floating-settings-toggle')!);
     fireEvent.click(shell.querySelector('.floating-close')!);
-    expect(fake.invocations.slice(1)).toEqual([
+    expect(fake.invocations.filter(({ command }) => command.startsWith('set_floating'))).toEqual([
       { command: 'set_floating_settings_window_visible', args: { visible: true } },
       { command: 'set_floating_window_visible', args: { visible: false } },
     ]);

@@ -58,7 +58,10 @@ describe('the floating card at start', () => {
   it('waits with no value when no measurement came yet', async () => {
     const store = await followingStore();
     expect(store.getSnapshot()).toMatchObject({ sample: null, live: false });
-    expect(fake.invocations).toEqual([{ command: 'get_native_state', args: {} }]);
+    expect(fake.invocations).toEqual([
+      { command: 'get_native_state', args: {} },
+      { command: 'set_overlay_style', args: { ...store.getSnapshot().style } },
+    ]);
     expect(fake.debugLines).toContain('FloatingWindow latest sample {"hasSample":false}');
   });
 
@@ -138,6 +141,15 @@ describe('the floating card following events', () => {
     const store = await followingStore();
     fake.send(EVENTS.floatingSettings, FLOATING_TEMPLATES.mini);
     expect(store.getSnapshot().style).toEqual(FLOATING_TEMPLATES.mini);
+  });
+
+  it("tells the live feed's overlay each new look once", async () => {
+    const store = await followingStore();
+    const atStart = store.getSnapshot().style;
+    fake.send(EVENTS.floatingSettings, FLOATING_TEMPLATES.mini);
+    fake.send(EVENTS.floatingSettings, FLOATING_TEMPLATES.mini);
+    expect(fake.calls('set_overlay_style')).toEqual([{ ...atStart }, { ...FLOATING_TEMPLATES.mini }]);
+    expect(store.getSnapshot().style.template).toBe('mini');
   });
 
   it('repairs a malformed style payload instead of drawing from it', async () => {

@@ -1,6 +1,6 @@
 import { nativeBridge } from '../native/bridge';
 import { listenChecked } from '../native/checkedEvents';
-import { getNativeState } from '../native/commands';
+import { getNativeState, setOverlayStyle } from '../native/commands';
 import { debugLog } from '../native/debugLog';
 import { errorText } from '../native/errorText';
 import { EVENTS } from '../native/eventNames';
@@ -23,6 +23,17 @@ export interface FloatingCardState {
 // States after which the link delivers nothing until it is set up again.
 const WAITING_STATES: ReadonlySet<string> = new Set(['Disconnected', 'Failed', 'Idle']);
 
+/** Whether the card drops its value and waits: the floating card's rule and the overlay's. */
+export const isWaitingState = (state: string) => WAITING_STATES.has(state);
+
+// The feed's overlay shows the card as the user styled it: the card tells the native side its
+// look at start and on every change. Without a native side (or an older one) nothing is lost.
+const tellOverlay = (style: FloatingStyle) => {
+  setOverlayStyle(style).catch((failure: unknown) =>
+    debugLog('FloatingWindow overlay style not told', { error: errorText(failure) }),
+  );
+};
+
 // The fields the link's events and the latest-sample answer write.
 const LINK_FIELDS = ['sample', 'sampleArrivedAt', 'live'] as const;
 
@@ -41,6 +52,7 @@ export class FloatingCardStore extends SnapshotStore<FloatingCardState> {
   /** Starts following the native side and the settings page; returns the function that stops. */
   follow = (): (() => void) => {
     void this.showLatestSample();
+    tellOverlay(this.getSnapshot().style);
     const bridge = nativeBridge();
     const unlisteners = bridge
       ? [
@@ -81,15 +93,22 @@ export class FloatingCardStore extends SnapshotStore<FloatingCardState> {
   private onConnection = ({ state }: ConnectionStatus) => {
     this.freshness.wrote(LINK_FIELDS);
     debugLog('FloatingWindow connection event', { state });
-    if (WAITING_STATES.has(state)) this.patch({ sample: null, sampleArrivedAt: null, live: false });
+    if (isWaitingState(state)) this.patch({ sample: null, sampleArrivedAt: null, live: false });
   };
 
   // The settings page sends a repaired record; repairing again keeps a stray payload harmless.
   private onStyle = (payload: unknown) => {
-    this.patch({ style: normalizeFloatingStyle(payload) });
+    this.showStyle(normalizeFloatingStyle(payload));
   };
 
   private onStorage = (event: StorageEvent) => {
-    if (event.key === FLOATING_SETTINGS_KEY) this.patch({ style: loadFloatingStyle() });
+    if (event.key === FLOATING_SETTINGS_KEY) this.showStyle(loadFloatingStyle());
   };
+
+  // A look equal to the one shown is neither drawn nor told again.
+  private showStyle(style: FloatingStyle) {
+    if (JSON.stringify(style) === JSON.stringify(this.getSnapshot().style)) return;
+    this.patch({ style });
+    tellOverlay(style);
+  }
 }

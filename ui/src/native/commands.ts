@@ -3,6 +3,7 @@
 import { invokeChecked } from './checkedCommand';
 import { invokeCommand } from './invokeCommand';
 import * as payloads from './payloads';
+import type { FloatingStyle } from '../floating-style/floatingStyle';
 import type { RememberedSensor } from './records';
 
 export const getNativeState = () => invokeChecked('get_native_state', payloads.readNativeState);
@@ -35,3 +36,7 @@ export const setLinkPreferences = (wanted: {
   rememberedSensor?: RememberedSensor | null;
 }) => invokeChecked('set_link_preferences', payloads.readLinkPreferences, { ...wanted });
 export const forgetSensor = () => invokeChecked('forget_sensor', payloads.readLinkPreferences);
+/** The floating card's look, for the live feed's overlay to take on. */
+export const setOverlayStyle = async (style: FloatingStyle) => {
+  await invokeCommand('set_overlay_style', { ...style });
+};

@@ -21,7 +21,7 @@ let states: Record<string, unknown>;
 beforeEach(() => {
   bridge = installFakeBridge();
   stored = structuredClone(ALL_OFF);
-  states = { osc: IDLE, textFile: IDLE };
+  states = { osc: IDLE, feed: IDLE, textFile: IDLE };
   bridge
     .answer('get_output_settings', () => stored)
     .answer('set_output_settings', (args) => {
@@ -58,9 +58,10 @@ describe('the outputs section of the settings panel', () => {
     expect(oscSwitch().getAttribute('aria-checked')).toBe('false');
     expect(status('OSC').textContent).toBe('已关闭');
     expect(status('文本文件').textContent).toBe('已关闭');
+    expect(status('实时数据 (Overlay / SSE / WebSocket)').textContent).toBe('已关闭');
     expect(screen.queryByLabelText('主机')).toBeNull();
 
-    states = { osc: { running: true, error: null }, textFile: IDLE };
+    states = { osc: { running: true, error: null }, feed: IDLE, textFile: IDLE };
     fireEvent.click(oscSwitch());
     await settle();
     expect(bridge.calls('set_output_settings')).toEqual([
@@ -95,13 +96,13 @@ describe('the outputs section of the settings panel', () => {
   it("shows an output's failure beside its switch as it is found, asking again while shown", async () => {
     vi.useFakeTimers();
     stored.textFile.enabled = true;
-    states = { osc: IDLE, textFile: { running: true, error: null } };
+    states = { osc: IDLE, feed: IDLE, textFile: { running: true, error: null } };
     render(<OutputsSection />);
     await passing(0);
     expect(status('文本文件').textContent).toBe('运行中');
 
     const full = 'cannot write /full/heart-rate.txt.new: No space left on device';
-    states = { osc: IDLE, textFile: { running: false, error: full } };
+    states = { osc: IDLE, feed: IDLE, textFile: { running: false, error: full } };
     await passing(STATE_POLL_MS);
     expect(status('文本文件').textContent).toBe(full);
     expect(status('文本文件').getAttribute('data-failed')).toBe('true');
@@ -110,5 +111,25 @@ describe('the outputs section of the settings panel', () => {
     const asked = bridge.calls('get_output_state').length;
     await passing(3 * STATE_POLL_MS);
     expect(bridge.calls('get_output_state').length).toBe(asked);
+  });
+
+  it("shows the live feed's port taken beside its switch and stores the origins as a list", async () => {
+    stored.feed.enabled = true;
+    const taken = '端口 47823 已被其他程序占用，请换一个端口';
+    states = { osc: IDLE, feed: { running: false, error: taken }, textFile: IDLE };
+    render(<OutputsSection />);
+    await settle();
+    const title = '实时数据 (Overlay / SSE / WebSocket)';
+    expect(status(title).textContent).toBe(taken);
+    expect(status(title).getAttribute('data-failed')).toBe('true');
+
+    const origins = screen.getByLabelText('允许的来源') as HTMLInputElement;
+    origins.value = 'https://a.example, https://b.example:8443  ';
+    fireEvent.focusOut(origins);
+    await settle();
+    expect(stored.feed.allowedOrigins).toEqual(['https://a.example', 'https://b.example:8443']);
+    expect((screen.getByLabelText('允许的来源') as HTMLInputElement).value).toBe(
+      'https://a.example, https://b.example:8443',
+    );
   });
 });

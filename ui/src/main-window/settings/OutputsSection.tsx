@@ -39,7 +39,13 @@ function OutputField({ label, value, onCommit }: OutputFieldProps) {
   );
 }
 
-/** "输出": the OSC and text-file outputs, each with its switch, its fields and what it is doing. */
+// The listed origins as typed: separated by commas or spaces.
+const originsOf = (text: string) => text.split(/[\s,]+/).filter((origin) => origin !== '');
+
+/**
+ * "输出": the OSC, live-feed and text-file outputs, each with its switch, its fields and what it
+ * is doing.
+ */
 export function OutputsSection() {
   const [store] = useState(() => new OutputsStore());
   const settings = useStoreValue(store, (snapshot) => snapshot.settings);
@@ -54,8 +60,9 @@ export function OutputsSection() {
   // Unread settings are said quietly: no one asked for anything yet.
   if (!settings) return failure ? <p className="outputs-failure">{failure}</p> : null;
   const change = (next: Partial<OutputSettings>) => void store.change({ ...settings, ...next });
-  const { osc, textFile } = settings;
+  const { osc, feed, textFile } = settings;
   const oscStatus = outputStatus(osc.enabled, states?.osc);
+  const feedStatus = outputStatus(feed.enabled, states?.feed);
   const fileStatus = outputStatus(textFile.enabled, states?.textFile);
 
   return (
@@ -87,6 +94,29 @@ export function OutputsSection() {
               label="前缀"
               value={osc.prefix}
               onCommit={(prefix) => change({ osc: { ...osc, prefix } })}
+            />
+          </div>
+        )}
+        <SettingsRow
+          id="settings-output-feed"
+          title="实时数据 (Overlay / SSE / WebSocket)"
+          status={feedStatus.text}
+          failed={feedStatus.failed}
+          switchLabel="开启实时数据服务"
+          checked={feed.enabled}
+          onToggle={() => change({ feed: { ...feed, enabled: !feed.enabled } })}
+        />
+        {feed.enabled && (
+          <div className="settings-row output-fields">
+            <OutputField
+              label="端口"
+              value={String(feed.port)}
+              onCommit={(port) => change({ feed: { ...feed, port: Number(port.trim()) } })}
+            />
+            <OutputField
+              label="允许的来源"
+              value={feed.allowedOrigins.join(', ')}
+              onCommit={(origins) => change({ feed: { ...feed, allowedOrigins: originsOf(origins) } })}
             />
           </div>
         )}

@@ -15,6 +15,7 @@ export interface OutputState {
 
 export interface OutputStates {
   osc: OutputState;
+  feed: OutputState;
   textFile: OutputState;
 }
 
@@ -49,8 +50,9 @@ function readState(value: unknown): OutputState | null {
 function readStates(value: unknown): OutputStates | null {
   if (!isObject(value)) return null;
   const osc = readState(value.osc);
+  const feed = readState(value.feed);
   const textFile = readState(value.textFile);
-  return osc && textFile ? { osc, textFile } : null;
+  return osc && feed && textFile ? { osc, feed, textFile } : null;
 }
 
 function answered<T>(found: T | null): T {

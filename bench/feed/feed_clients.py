@@ -1,0 +1,186 @@
+"""The live feed under load: the real executable live against the simulated BlueZ on a virtual
+display, its feed turned on, read by 200 event-stream clients at once (raw sockets on one
+selector thread, as many browser sources and dashboards would be).
+
+It prints, beside their budgets:
+- sensor to event: the simulator's emission to the sample's event read by a client, p50 and p99,
+  at 1 Hz and at 20 Hz (the benchmark sends every notification itself; the emission stamp is
+  taken just before the request, so a figure overstates by at most its round trip, printed);
+- the application process's share of one core with the sensor at 20 Hz and the feed on, without a
+  client (the windows' own work at 20 Hz: the bridge's events, GTK) and with the 200 clients; the
+  budget holds what the clients add, the feed's own cost;
+- its resident memory at the start and end of that window (flat: growth at most 2 MB);
+- that every client got the events, none cut off.
+
+    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \\
+        /usr/bin/python3 bench/feed/feed_clients.py --app build-test/vantrel-desktop [--seconds 600]
+"""
+
+import argparse
+import json
+import pathlib
+import selectors
+import socket
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sensor_to_screen"))
+from measuring import Verdicts, core_share_by_process, percentile  # noqa: E402
+from live_session import SENSOR, LiveSession  # noqa: E402
+from sensor_to_screen import Sensor  # noqa: E402
+from webdriver import free_port, wait_for  # noqa: E402
+
+CLIENTS = 200
+LATENCY_SAMPLES = {1: 30, 20: 200}
+P99_BUDGET_MS = 5.0
+CPU_BUDGET_PERCENT = 10.0
+MEMORY_GROWTH_BUDGET_KB = 2048
+SILENT_INTERVAL_MS = 3_600_000
+APP_PROCESS = "vantrel-desktop"
+
+
+class EventClients:
+    """`count` event-stream clients read on one thread; the first one stamps each sample's
+    arrival by its value."""
+
+    def __init__(self, port, count):
+        self.selector = selectors.DefaultSelector()
+        self.events = [0] * count
+        self.ended = [False] * count
+        self.arrivals = {}
+        self.buffers = [b""] * count
+        for index in range(count):
+            client = socket.create_connection(("127.0.0.1", port))
+            client.sendall(f"GET /events HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n\r\n".encode())
+            client.setblocking(False)
+            self.selector.register(client, selectors.EVENT_READ, index)
+        self.running = True
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+
+    def _read(self):
+        while self.running:
+            for key, _ in self.selector.select(timeout=0.2):
+                index = key.data
+                try:
+                    data = key.fileobj.recv(65536)
+                except BlockingIOError:
+                    continue
+                if not data:
+                    self.ended[index] = True
+                    self.selector.unregister(key.fileobj)
+                    continue
+                now = time.time() * 1000
+                lines = (self.buffers[index] + data).split(b"\n")
+                self.buffers[index] = lines.pop()
+                for line in lines:
+                    if not line.startswith(b"data: {"):
+                        continue
+                    self.events[index] += 1
+                    if index == 0:
+                        message = json.loads(line[6:])
+                        if message.get("type") == "sample":
+                            self.arrivals.setdefault(message["bpm"], []).append(now)
+
+    def close(self):
+        self.running = False
+        self.thread.join(timeout=5)
+        for key in list(self.selector.get_map().values()):
+            key.fileobj.close()
+
+
+def resident_kb(pid):
+    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1])
+    return 0
+
+
+def sensor_to_event(live, clients, rate_hz, samples):
+    """Latencies (ms) of `samples` notifications at `rate_hz`, and the longest round trip."""
+    sensor = Sensor(live.bluez.address)
+    latencies, round_trip = [], 0.0
+    try:
+        start = time.monotonic() + 0.5
+        for k in range(samples):
+            time.sleep(max(0.0, start + k / rate_hz - time.monotonic()))
+            value = 40 + (k % 150)
+            clients.arrivals.pop(value, None)
+            emission = sensor.notify(value)
+            round_trip = max(round_trip, emission.answered_ms - emission.sent_ms)
+            if wait_for(lambda: value in clients.arrivals, timeout=2):
+                latencies.append(clients.arrivals[value][0] - emission.sent_ms)
+    finally:
+        sensor.close()
+    return latencies, round_trip
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--app", required=True, help="the executable, built with automation")
+    parser.add_argument("--seconds", type=float, default=60, help="the CPU and memory window")
+    options = parser.parse_args()
+    app = str(pathlib.Path(options.app).resolve())
+    verdicts = Verdicts()
+    with tempfile.TemporaryDirectory(prefix="vantrel-feed-bench-") as logs, \
+            LiveSession(app, logs, interval_ms=SILENT_INTERVAL_MS) as live:
+        port = free_port()
+        settings = {"osc": {"enabled": False, "host": "127.0.0.1", "port": 9000,
+                            "prefix": "/avatar/parameters/"},
+                    "feed": {"enabled": True, "port": port, "allowedOrigins": []},
+                    "textFile": {"enabled": False, "path": ""}}
+        invoke = lambda name, args: live.session.call(  # noqa: E731
+            f"window.__VANTREL_IPC__.invoke({json.dumps(name)}, {json.dumps(args)})")
+        if "ok" not in invoke("set_output_settings", settings):
+            raise RuntimeError("the feed could not be turned on")
+        if not wait_for(lambda: invoke("get_output_state", {})["ok"]["feed"]["running"]):
+            raise RuntimeError("the feed never ran")
+
+        live.set_sensor_interval(50)
+        time.sleep(2)
+        alone = core_share_by_process(live.app_pid, min(30.0, options.seconds)).get(APP_PROCESS, 0)
+
+        clients = EventClients(port, CLIENTS)
+        try:
+            if not wait_for(lambda: all(clients.events), timeout=30):
+                raise RuntimeError(f"{clients.events.count(0)} clients got no event")
+            memory_before = resident_kb(live.app_pid)
+            loaded = core_share_by_process(live.app_pid, options.seconds).get(APP_PROCESS, 0)
+            memory_after = resident_kb(live.app_pid)
+            events_during = sum(clients.events)
+
+            live.set_sensor_interval(SILENT_INTERVAL_MS)
+            time.sleep(1)
+            print(f"\nThe live feed, {CLIENTS} event-stream clients:")
+            for rate_hz, samples in LATENCY_SAMPLES.items():
+                latencies, round_trip = sensor_to_event(live, clients, rate_hz, samples)
+                verdicts.note(f"  {rate_hz} Hz: events read / sent", f"{len(latencies)} / {samples}")
+                verdicts.note(f"  {rate_hz} Hz: longest notify round trip", f"{round_trip:.2f} ms")
+                verdicts.note(f"  {rate_hz} Hz: sensor to event p50",
+                              f"{percentile(latencies, 0.5):.2f} ms")
+                verdicts.check(f"{rate_hz} Hz: sensor to event p99",
+                               f"{percentile(latencies, 0.99):.2f} ms", f"<= {P99_BUDGET_MS:.0f} ms",
+                               len(latencies) == samples
+                               and percentile(latencies, 0.99) <= P99_BUDGET_MS)
+            ended = sum(clients.ended)
+        finally:
+            clients.close()
+
+    verdicts.note("app process at 20 Hz, feed on, no client", f"{alone:.2f} %")
+    verdicts.note(f"app process at 20 Hz, {CLIENTS} clients, {options.seconds:.0f} s", f"{loaded:.2f} %")
+    verdicts.check(f"what {CLIENTS} clients add to the app process", f"{loaded - alone:.2f} %",
+                   f"<= {CPU_BUDGET_PERCENT:.0f} %", loaded - alone <= CPU_BUDGET_PERCENT)
+    verdicts.note("events read by all clients in that window", str(events_during))
+    growth = memory_after - memory_before
+    verdicts.check("app resident memory growth over the window",
+                   f"{memory_before} -> {memory_after} kB", f"<= {MEMORY_GROWTH_BUDGET_KB} kB",
+                   growth <= MEMORY_GROWTH_BUDGET_KB)
+    verdicts.check("clients cut off", str(ended), "0", ended == 0)
+    return verdicts.exit_status()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
