@@ -101,6 +101,11 @@ protected:
     }, 5s);
   }
 
+  // Whether the adapter's states told so far are these, in order, within a while.
+  bool told(const std::vector<Json>& states) const {
+    return eventually([&] { return events_named("ble://adapter-state") == states; });
+  }
+
   void connect(const std::string& id) {
     expect_answer("start_scan");
     expect_answer("connect_device", {{"deviceId", id}});
@@ -216,9 +221,6 @@ TEST_F(BluetoothCommandsOverBluez, MissingBluetoothdIsReportedWithBluezsWords) {
 // The dongle pulled out and put back: the commands work again without a restart.
 TEST_F(BluetoothCommandsOverBluez, AnAdapterPluggedBackInIsTakenUpAgain) {
   ble::spawn_adapter_initialisation(services());
-  const auto told = [&](std::vector<Json> states) {
-    return eventually([&] { return events_named("ble://adapter-state") == states; });
-  };
   ASSERT_TRUE(told({"on"}));
   bluez_.remove_adapter("hci0");
   ASSERT_TRUE(told({"on", "none"}));
@@ -230,9 +232,6 @@ TEST_F(BluetoothCommandsOverBluez, AnAdapterPluggedBackInIsTakenUpAgain) {
 
 TEST_F(BluetoothCommandsOverBluez, TurningBluetoothOnPowersTheAdapterOrSaysWhyNot) {
   ble::spawn_adapter_initialisation(services());
-  const auto told = [&](std::vector<Json> states) {
-    return eventually([&] { return events_named("ble://adapter-state") == states; });
-  };
   ASSERT_TRUE(told({"on"}));
   bluez_.set_powered("hci0", false);
   ASSERT_TRUE(told({"on", "off"}));

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, render } from '@testing-library/preact';
 import { installFakeBridge, removeFakeBridge } from '../testing/fakeBridge';
+import { nativeState } from '../testing/nativeState';
 import { unmountAll } from '../testing/unmountAll';
 import { EVENTS } from '../native/eventNames';
 import { FloatingView } from './FloatingView';
@@ -19,15 +20,9 @@ afterEach(() => {
 });
 
 async function card(adapterState: string | null) {
-  const bridge = installFakeBridge().answer('get_native_state', () => ({
-    connection: null,
-    tray_visible: true,
-    tray_host: true,
-    floating_visible: true,
-    latest_sample: null,
-    adapter_error: null,
-    adapter_state: adapterState,
-  }));
+  const bridge = installFakeBridge().answer('get_native_state', () =>
+    nativeState({ floating_visible: true, adapter_state: adapterState }),
+  );
   render(<FloatingView />);
   await act(settle);
   return bridge;

@@ -2,21 +2,13 @@ import { describe, expect, it } from 'vitest';
 import { EVENTS } from '../native/eventNames';
 import { deferred } from '../testing/deferred';
 import { linkWithFakeBridge, settle } from '../testing/linkFixture';
+import { nativeState } from '../testing/nativeState';
 
-const nativeState = (adapterState: unknown) => ({
-  connection: null,
-  tray_visible: true,
-  tray_host: true,
-  floating_visible: false,
-  latest_sample: null,
-  adapter_error: null,
-  adapter_state: adapterState,
-});
 
 describe('the adapter as the main page follows it', () => {
   it.each(['on', 'off', 'blocked', 'none'] as const)('starts from the native state "%s"', async (told) => {
     const { bridge, link } = linkWithFakeBridge();
-    bridge.answer('get_native_state', () => nativeState(told)).answer('get_devices', () => []);
+    bridge.answer('get_native_state', () => nativeState({ adapter_state: told })).answer('get_devices', () => []);
     await link.startFromNativeState();
     expect(link.adapter.getSnapshot().state).toBe(told);
   });
@@ -27,7 +19,7 @@ describe('the adapter as the main page follows it', () => {
     bridge.answer('get_native_state', () => answer.promise).answer('get_devices', () => []);
     const started = link.startFromNativeState();
     bridge.send(EVENTS.adapterState, 'on');
-    answer.resolve(nativeState('off'));
+    answer.resolve(nativeState({ adapter_state: 'off' }));
     await started;
     expect(link.adapter.getSnapshot().state).toBe('on');
   });
