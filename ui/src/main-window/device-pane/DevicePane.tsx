@@ -90,6 +90,7 @@ export function DevicePane(props: DevicePaneProps) {
       </header>
       <div aria-live="polite">
         <div className={hasResults ? 'scan-card has-results' : 'scan-card'} ref={cardRef}>
+          {props.adapter && <AdapterNotice {...props.adapter} />}
           {hasResults && (
             <div className="device-rows" role="list" ref={rowsRef}>
               {devices.map((device, index) => (
@@ -110,7 +111,6 @@ export function DevicePane(props: DevicePaneProps) {
               ))}
             </div>
           )}
-          {props.adapter && <AdapterNotice {...props.adapter} />}
           <ScanControls
             ref={controlsRef}
             isScanning={isScanning}

@@ -77,7 +77,7 @@ describe('the device pane with the adapter', () => {
     expect(screen.queryByText('系统不允许本应用打开蓝牙') !== null).toBe(said);
   });
 
-  it('says the words under the devices still listed', () => {
+  it('says the words above the devices still listed', () => {
     render(
       <DevicePane
         connection={{ state: 'Idle', device_id: null, message: null }}
@@ -91,7 +91,8 @@ describe('the device pane with the adapter', () => {
         adapter={{ state: 'off', turningOn: false, turnOnError: null, onTurnOn: vi.fn() }}
       />,
     );
-    expect(screen.getByText('Polar H10')).toBeTruthy();
-    expect(screen.getByText('蓝牙已关闭')).toBeTruthy();
+    const words = screen.getByText('蓝牙已关闭');
+    const row = screen.getByText('Polar H10');
+    expect(words.compareDocumentPosition(row) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
   });
 });
