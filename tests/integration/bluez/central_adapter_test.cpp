@@ -2,6 +2,7 @@
 // switch, and the requests to switch their radio on.
 
 #include <functional>
+#include <ostream>
 
 #include "central_fixture.hpp"
 
@@ -23,6 +24,8 @@ struct AdapterCase {
   AdapterChange told;
   std::optional<AdapterPower> power_after;  // none: the adapter is not listed
 };
+
+void PrintTo(const AdapterCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<AdapterCase> adapter_cases{
     {"PoweredOff", [](auto& b) { b.set_powered("hci0", false); },

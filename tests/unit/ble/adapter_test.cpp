@@ -16,7 +16,7 @@ protected:
   Result<AdapterHandle> acquire() { return run(acquire_adapter(*runtime_, *central_)); }
 };
 
-TEST_F(AdapterTest, TakesTheFirstAdapterAndKeepsItForGood) {
+TEST_F(AdapterTest, TakesTheFirstAdapterAndKeepsItWhileItIsThere) {
   central_->set_adapters({{"hci1"}, {"hci0"}});
   EXPECT_EQ(acquire()->name, "hci1");
   central_->set_adapters({{"hci2"}});

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "ble/bluetooth_commands.hpp"
 #include "ble/scan_commands.hpp"
@@ -34,6 +35,9 @@ struct WatchCase {
   std::optional<AdapterHandle> in_use;
   std::vector<std::string> tray;
 };
+
+// Cases print as their names in test listings.
+void PrintTo(const WatchCase& c, std::ostream* os) { *os << c.name; }
 
 Step plug_in(AdapterHandle adapter, AdapterPower power, std::string told) {
   return {[=](FakeCentral& central) { central.plug_in(adapter, power); }, std::move(told)};
@@ -150,6 +154,8 @@ struct PowerCase {
   std::optional<std::string> error;  // none: answered true
   std::vector<std::string> told;     // after "off" at start
 };
+
+void PrintTo(const PowerCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<PowerCase> power_cases{
     {"Switched", [](FakeCentral&) {}, std::nullopt, {"off", "on"}},
