@@ -48,6 +48,14 @@ public:
   asio::awaitable<Result<std::vector<ble::AdapterHandle>>> adapters() override {
     co_return unused();
   }
+  asio::awaitable<Result<ble::AdapterChanges>> adapter_changes() override { co_return unused(); }
+  asio::awaitable<Result<ble::AdapterPower>> adapter_power(const ble::AdapterHandle&) override {
+    co_return unused();
+  }
+  asio::awaitable<Result<ble::PowerSwitch>> set_adapter_power(const ble::AdapterHandle&,
+                                                              bool) override {
+    co_return unused();
+  }
   asio::awaitable<Result<ble::AdapterEvents>> adapter_events(const ble::AdapterHandle&) override {
     co_return unused();
   }

@@ -18,6 +18,7 @@ class IdleTray : public ble::TrayHeartRate {
 public:
   void update_tray_heart_rate(std::uint16_t bpm) override { benchmark::DoNotOptimize(bpm); }
   void reset_tray_heart_rate() override {}
+  void say_bluetooth_off(bool) override {}
 };
 
 // Keeps the last payload, so that building it cannot be skipped.

@@ -22,6 +22,9 @@ asio::awaitable<Result<Json>> native_state(ble::BleServices bluetooth, bool tray
   state["floating_visible"] = floating_visible;
   state["latest_sample"] = record_or_null(link.latest_sample);
   state["adapter_error"] = link.adapter_error ? Json(*link.adapter_error) : Json(nullptr);
+  state["adapter_state"] =
+      link.adapter_state ? Json(std::string(ble::adapter_state_text(*link.adapter_state)))
+                         : Json(nullptr);
   co_return state;
 }
 

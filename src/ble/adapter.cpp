@@ -13,7 +13,7 @@ asio::awaitable<Result<AdapterHandle>> acquire_adapter(SharedBleRuntime& runtime
   }
   auto adapters = co_await central.adapters();
   if (!adapters) co_return Error{"读取蓝牙适配器失败: " + adapters.error().message};
-  if (adapters->empty()) co_return Error{"未找到蓝牙适配器"};
+  if (adapters->empty()) co_return Error{no_adapter_text};
   auto first = std::move(adapters->front());
   // Another task may have stored one meanwhile; the latest store wins, both work.
   {

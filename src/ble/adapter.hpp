@@ -9,8 +9,11 @@
 
 namespace vantrel::ble {
 
-// The cached adapter, or the stack's first one (then cached for good). Fails with
-// "读取蓝牙适配器失败: " and the stack's text, or "未找到蓝牙适配器".
+// Why no adapter could be had when the machine has none.
+inline constexpr const char* no_adapter_text = "未找到蓝牙适配器";
+
+// The cached adapter, or the stack's first one (then cached until the adapter watch sees it go).
+// Fails with "读取蓝牙适配器失败: " and the stack's text, or "未找到蓝牙适配器".
 asio::awaitable<Result<AdapterHandle>> acquire_adapter(SharedBleRuntime& runtime, Central& central);
 
 // The start-up task: acquires the adapter once; a failure is kept in the runtime for pages that

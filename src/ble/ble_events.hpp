@@ -11,6 +11,7 @@ inline constexpr const char* device_found = "ble://device-found";
 inline constexpr const char* heart_rate = "ble://heart-rate";
 inline constexpr const char* error = "ble://error";
 inline constexpr const char* connect_failed = "ble://connect-failed";
+inline constexpr const char* adapter_state = "ble://adapter-state";
 }  // namespace event_name
 
 // Broadcasts the status as "ble://connection-state".

@@ -6,6 +6,7 @@
 
 #include "async/async_mutex.hpp"
 #include "async/task.hpp"
+#include "ble/adapter_state.hpp"
 #include "ble/central.hpp"
 #include "core/records.hpp"
 
@@ -14,8 +15,10 @@ namespace vantrel::ble {
 // All Bluetooth state of the program. Reached only through `SharedBleRuntime::lock()`, and held
 // only for short steps: never across a Bluetooth call, a sleep, a stream wait or an event.
 struct BleRuntime {
-  // The first adapter, once found; never emptied again.
+  // The adapter in use, once found; forgotten when it goes away (the next one found is taken).
   std::optional<AdapterHandle> adapter;
+  // What the pages were last told of the adapter ("ble://adapter-state"); none until known.
+  std::optional<AdapterState> adapter_state;
   // Heart-rate peripherals seen while scanning, by device id (always their `id`).
   std::unordered_map<std::string, DeviceSummary> devices;
   // The scan watcher of the latest scan.

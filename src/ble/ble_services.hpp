@@ -27,6 +27,8 @@ struct BleTimings {
   // Limits on bringing a link up and on discovering its services.
   async::Duration connect_limit = std::chrono::seconds(10);
   async::Duration discovery_limit = std::chrono::seconds(10);
+  // When the stack stops telling of its adapters (its bus broke), asked again after this long.
+  async::Duration adapter_watch_retry = std::chrono::seconds(5);
 };
 
 // What the Bluetooth commands and tasks work with. Copies are cheap and share everything; the

@@ -5,6 +5,8 @@
 #include "async/answering_task.hpp"
 #include "async/task.hpp"
 #include "ble/adapter.hpp"
+#include "ble/adapter_power_command.hpp"
+#include "ble/adapter_watch.hpp"
 #include "ble/device_reads.hpp"
 #include "ble/link_commands.hpp"
 #include "ble/scan_commands.hpp"
@@ -91,11 +93,12 @@ std::vector<Command> bluetooth_commands(const BleServices& services) {
       with_device_id(name::read_battery, services, &read_battery),
       with_device_id(name::read_device_info, services, &read_device_info),
       without_arguments(name::get_latest_heart_rate, services, &get_latest_heart_rate),
+      without_arguments(name::turn_on_bluetooth, services, &turn_on_bluetooth),
   };
 }
 
 void spawn_adapter_initialisation(const BleServices& services) {
-  async::spawn_task(services.executor, initialise_adapter(services));
+  async::spawn_task(services.executor, watch_adapters(services));
 }
 
 }  // namespace vantrel::ble

@@ -126,6 +126,27 @@ struct Notification {
 using AdapterEvents = async::StreamReceiver<AdapterEvent>;
 using Notifications = async::StreamReceiver<Notification>;
 
+// Whether an adapter's radio is on. `blocked` is off by the system's own switch (rfkill), which
+// the user's session cannot undo; a stack that cannot tell reports such an adapter as `off`.
+enum class AdapterPower { on, off, blocked };
+
+// A change among the machine's adapters: one was plugged in (`appeared`, with its power), one
+// went away (`vanished`; also every adapter when the stack itself leaves), or one's power
+// changed (`power`).
+enum class AdapterChangeKind { appeared, vanished, power };
+struct AdapterChange {
+  AdapterChangeKind kind = AdapterChangeKind::power;
+  AdapterHandle adapter;
+  AdapterPower power = AdapterPower::off;  // for `appeared` and `power`
+  bool operator==(const AdapterChange&) const = default;
+};
+using AdapterChanges = async::StreamReceiver<AdapterChange>;
+
+// How a request to switch an adapter's radio ended when the stack answered it: switched, or
+// refused because the system's switch holds it off, or refused to this user by the system's
+// policy.
+enum class PowerSwitch { switched, blocked, not_allowed };
+
 // A scan restriction by service; the core always passes the empty filter (report everything).
 struct ScanFilter {
   std::vector<Uuid> services;
@@ -143,6 +164,18 @@ public:
   // The machine's adapters, in the stack's order (the core uses the first). An empty list is a
   // success: there is no adapter.
   virtual asio::awaitable<Result<std::vector<AdapterHandle>>> adapters() = 0;
+
+  // A new stream of the changes among the machine's adapters from now on. It ends when the
+  // stack can no longer tell of them (its connection broke); a new stream may work again.
+  virtual asio::awaitable<Result<AdapterChanges>> adapter_changes() = 0;
+
+  // Whether the adapter's radio is on now.
+  virtual asio::awaitable<Result<AdapterPower>> adapter_power(const AdapterHandle& adapter) = 0;
+
+  // Switches the adapter's radio on or off; completes once the stack has answered. A refusal
+  // the stack explains (blocked, not allowed) is a value; any other failure is an error.
+  virtual asio::awaitable<Result<PowerSwitch>> set_adapter_power(const AdapterHandle& adapter,
+                                                                 bool on) = 0;
 
   // A new stream of this adapter's events from now on; each call gives an independent stream.
   // It ends when the adapter goes away or the stack can no longer deliver events.

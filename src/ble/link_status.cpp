@@ -25,7 +25,8 @@ std::optional<ConnectionStatus> current_status(const BleRuntime& state) {
 
 asio::awaitable<LinkReport> read_link_report(SharedBleRuntime& runtime) {
   const auto state = co_await runtime.lock();
-  co_return LinkReport{current_status(*state), state->latest_sample, state->adapter_error};
+  co_return LinkReport{current_status(*state), state->latest_sample, state->adapter_error,
+                       state->adapter_state};
 }
 
 void broadcast_status(const BleServices& services, const ConnectionStatus& status) {

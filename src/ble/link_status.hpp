@@ -23,9 +23,11 @@ struct LinkReport {
   std::optional<ConnectionStatus> connection;
   std::optional<HeartRateSample> latest_sample;
   std::optional<std::string> adapter_error;
+  std::optional<AdapterState> adapter_state;
 };
 
-// The current status, the latest sample and the adapter's failure at start, read in one step.
+// The current status, the latest sample, the adapter's failure at start and the adapter's state
+// as last told, read in one step.
 asio::awaitable<LinkReport> read_link_report(SharedBleRuntime& runtime);
 
 // Tells the windows and every link listener of a status the runtime already records.

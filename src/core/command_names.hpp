@@ -20,6 +20,7 @@ inline constexpr std::string_view disconnect_device = "disconnect_device";
 inline constexpr std::string_view read_battery = "read_battery";
 inline constexpr std::string_view read_device_info = "read_device_info";
 inline constexpr std::string_view get_latest_heart_rate = "get_latest_heart_rate";
+inline constexpr std::string_view turn_on_bluetooth = "turn_on_bluetooth";
 inline constexpr std::string_view set_heart_rate_tray_visible = "set_heart_rate_tray_visible";
 inline constexpr std::string_view set_floating_window_visible = "set_floating_window_visible";
 inline constexpr std::string_view set_floating_settings_window_visible =
@@ -45,6 +46,7 @@ inline constexpr std::array command_names = {
     command_name::read_battery,
     command_name::read_device_info,
     command_name::get_latest_heart_rate,
+    command_name::turn_on_bluetooth,
     command_name::set_heart_rate_tray_visible,
     command_name::set_floating_window_visible,
     command_name::set_floating_settings_window_visible,

@@ -39,12 +39,18 @@ void TrayIndicator::reset_tray_heart_rate() {
   shell::TrayIcon* icon = find_tray();
   if (icon == nullptr) return;
   (void)icon->set_title(std::string{tray::neutral_title});
-  (void)icon->set_tooltip(std::string{tray::neutral_tooltip});
+  (void)icon->set_tooltip(
+      std::string{bluetooth_off_ ? tray::bluetooth_off_tooltip : tray::neutral_tooltip});
   {
     std::lock_guard lock(last_rendered_mutex_);
     last_rendered_bpm_.reset();
   }
   if (default_icon_) (void)icon->set_icon(*default_icon_);
+}
+
+void TrayIndicator::say_bluetooth_off(bool off) {
+  if (bluetooth_off_.exchange(off) == off) return;
+  reset_tray_heart_rate();
 }
 
 Result<bool> TrayIndicator::set_tray_heart_rate_visible(bool visible) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,7 @@ public:
 
   void update_tray_heart_rate(std::uint16_t bpm) override;
   void reset_tray_heart_rate() override;
+  void say_bluetooth_off(bool off) override;
   // Keeps the value shown and says in the tooltip how long ago it came.
   void show_value_age(std::uint16_t bpm, std::chrono::seconds age);
 
@@ -60,6 +62,7 @@ private:
   // interleave their images; title and tooltip are set outside it.
   std::mutex last_rendered_mutex_;
   std::optional<std::uint16_t> last_rendered_bpm_;
+  std::atomic<bool> bluetooth_off_{false};
 
   std::mutex host_answer_mutex_;
   std::function<void()> on_host_answer_;

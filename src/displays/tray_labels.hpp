@@ -16,6 +16,8 @@ inline constexpr std::string_view hide_heart_rate_text = "关闭菜单栏显示"
 // The neutral state: no link, no value.
 inline constexpr std::string_view neutral_title = "♥ --";
 inline constexpr std::string_view neutral_tooltip = "未连接心率设备";
+// The neutral state while the adapter's radio is off.
+inline constexpr std::string_view bluetooth_off_tooltip = "蓝牙已关闭";
 
 inline constexpr std::string_view visibility_event = "tray://visibility";
 inline constexpr std::string_view host_event = "tray://host";

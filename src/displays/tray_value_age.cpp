@@ -28,10 +28,21 @@ void TrayValueAge::update_tray_heart_rate(std::uint16_t bpm) {
 
 void TrayValueAge::reset_tray_heart_rate() {
   std::lock_guard lock(mutex_);
+  forget_shown_value();
+  indicator_.reset_tray_heart_rate();
+}
+
+// No value outlives the radio: an age would otherwise be written over the "off" tooltip.
+void TrayValueAge::say_bluetooth_off(bool off) {
+  std::lock_guard lock(mutex_);
+  if (off) forget_shown_value();
+  indicator_.say_bluetooth_off(off);
+}
+
+void TrayValueAge::forget_shown_value() {
   shown_.reset();
   if (watch_) watch_->stop();
   watch_.reset();
-  indicator_.reset_tray_heart_rate();
 }
 
 asio::awaitable<void> TrayValueAge::watch() {

@@ -38,6 +38,7 @@ public:
 
   void update_tray_heart_rate(std::uint16_t bpm) override;
   void reset_tray_heart_rate() override;
+  void say_bluetooth_off(bool off) override;
 
 private:
   struct ShownValue {
@@ -46,6 +47,8 @@ private:
   };
 
   asio::awaitable<void> watch();
+  // Forgets the value shown and stops looking at its age; the caller holds `mutex_`.
+  void forget_shown_value();
   void say_age_if_silent();
 
   TrayIndicator& indicator_;

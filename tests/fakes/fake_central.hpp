@@ -21,6 +21,9 @@ class FakeCentral : public ble::Central {
 public:
   enum class Operation {
     adapters,
+    adapter_changes,
+    adapter_power,
+    set_adapter_power,
     adapter_events,
     start_scan,
     stop_scan,
@@ -63,6 +66,21 @@ public:
   void hold(Operation operation);
   void release(Operation operation);
 
+  // --- The machine's adapters (fake_central_adapters.cpp). Each change is told to every open
+  // stream of adapter changes. Adapters start powered on.
+  // Plugs an adapter in, last in the stack's order.
+  void plug_in(const ble::AdapterHandle& adapter, ble::AdapterPower power = ble::AdapterPower::on);
+  void unplug(const ble::AdapterHandle& adapter);
+  void set_power(const ble::AdapterHandle& adapter, ble::AdapterPower power);
+  // What a request to switch the radio is answered from now on (at first: switched). A switch
+  // made turns the radio as asked and tells it, as a stack does.
+  void answer_power_switch(ble::PowerSwitch answer);
+  // The power switches asked for so far, "on" or "off" each.
+  std::vector<std::string> power_switches() const;
+  // Every open stream of adapter changes ends, as when the stack's connection breaks.
+  void end_adapter_changes();
+  int open_adapter_change_streams() const;
+
   // --- Streams.
   // Sends one event to every open adapter event stream.
   void send_adapter_event(const ble::AdapterEvent& event);
@@ -91,6 +109,10 @@ public:
   void shut_down() noexcept override;
   bool is_shut_down() const;
   asio::awaitable<Result<std::vector<ble::AdapterHandle>>> adapters() override;
+  asio::awaitable<Result<ble::AdapterChanges>> adapter_changes() override;
+  asio::awaitable<Result<ble::AdapterPower>> adapter_power(const ble::AdapterHandle& adapter) override;
+  asio::awaitable<Result<ble::PowerSwitch>> set_adapter_power(const ble::AdapterHandle& adapter,
+                                                              bool on) override;
   asio::awaitable<Result<ble::AdapterEvents>> adapter_events(
       const ble::AdapterHandle& adapter) override;
   asio::awaitable<Result<Done>> start_scan(const ble::AdapterHandle& adapter,

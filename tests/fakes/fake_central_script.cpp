@@ -22,6 +22,8 @@ void FakeCentral::shut_down() noexcept {
   state_->shut_down = true;
   for (auto& sender : state_->event_senders) sender.end();
   state_->event_senders.clear();
+  for (auto& sender : state_->change_senders) sender.end();
+  state_->change_senders.clear();
   for (auto& peripheral : state_->peripherals) peripheral.end_notifications();
   for (auto& [operation, gate] : state_->gates) gate->let_go();
 }

@@ -70,6 +70,10 @@ struct FakeCentral::State {
   std::map<Operation, int> calls;
   std::map<Operation, int> waiting;
   std::vector<async::StreamSender<ble::AdapterEvent>> event_senders;
+  std::map<std::string, ble::AdapterPower> powers;  // by adapter name; absent: on
+  std::vector<async::StreamSender<ble::AdapterChange>> change_senders;
+  ble::PowerSwitch power_switch_answer = ble::PowerSwitch::switched;
+  std::vector<std::string> power_switches;
   bool scanning = false;
   bool shut_down = false;
 
@@ -83,6 +87,10 @@ struct FakeCentral::State {
     if (auto* peripheral = find(address)) return *peripheral;
     peripherals.push_back(fake_central::FakePeripheral{address});
     return peripherals.back();
+  }
+
+  void send_change(const ble::AdapterChange& change) {
+    for (auto& sender : change_senders) sender.push(change);
   }
 
   void send_event(const ble::AdapterEvent& event) {

@@ -9,7 +9,7 @@
 
 namespace vantrel::testing {
 
-// Keeps every tray call it is given, in order, as "update 72" or "reset"; safe from several
+// Keeps every tray call it is given, in order, as "update 72", "reset" or "bluetooth off"; safe from several
 // threads. Doubles as the no-op tray of benchmarks when nobody reads it.
 class RecordingTray : public ble::TrayHeartRate {
 public:
@@ -21,6 +21,11 @@ public:
   void reset_tray_heart_rate() override {
     std::lock_guard lock(mutex_);
     calls_.push_back("reset");
+  }
+
+  void say_bluetooth_off(bool off) override {
+    std::lock_guard lock(mutex_);
+    calls_.push_back(off ? "bluetooth off" : "bluetooth on");
   }
 
   std::vector<std::string> calls() const {

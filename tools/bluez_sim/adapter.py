@@ -23,6 +23,7 @@ class Adapter(PropertyObject):
         self.devices = {}            # address -> Device
         self.timers = {}             # address -> pending appearance or removal
         self.rssi_timer = None
+        self.blocked = False         # held off by the system's switch (rfkill)
         self.random = random.Random(spec.address)
         self.properties(ADAPTER).update({
             "Address": dbus.String(spec.address),
@@ -53,8 +54,18 @@ class Adapter(PropertyObject):
         self.set_property(ADAPTER, "Powered", dbus.Boolean(on))
         self.set_property(ADAPTER, "PowerState", dbus.String("on" if on else "off"))
 
+    def set_blocked(self, blocked):
+        """The system's switch (rfkill): blocking powers the radio off and refuses to power it
+        on; releasing it leaves the radio off, as the kernel does."""
+        self.blocked = blocked
+        if blocked:
+            self.set_powered(False)
+        self.set_property(ADAPTER, "PowerState", dbus.String("off-blocked" if blocked else "off"))
+
     def write_property(self, interface, name, value):
         if name == "Powered":
+            if self.blocked and bool(value):
+                raise bluez_error("org.bluez.Error.Blocked", "Blocked through rfkill")
             self.set_powered(bool(value))
         elif name in ("Alias", "Discoverable", "Pairable"):
             self.set_property(interface, name, value)

@@ -107,6 +107,11 @@ class Control(dbus.service.Object):
     def SetPowered(self, name, powered):
         self.sim.adapter(name).set_powered(bool(powered))
 
+    @dbus.service.method(CONTROL, in_signature="sb")
+    def SetBlocked(self, name, blocked):
+        """The system's switch (rfkill) holds the adapter's radio off, or lets it go."""
+        self.sim.adapter(name).set_blocked(bool(blocked))
+
     @dbus.service.method(CONTROL, in_signature="u")
     def LeaveBus(self, return_after_ms):
         """bluetoothd stops; with a non-zero delay it comes back fresh after that long."""

@@ -6,7 +6,8 @@
 Commands: wait-ready [SECONDS], drop-link ADDR, end-notifications ADDR,
 fail-next METHOD ERROR [MESSAGE], connect-delay ADDR MS, notify ADDR HEX [UUID],
 set-value ADDR HEX UUID, notify-interval ADDR MS, set-rssi ADDR DBM, remove-device ADDR,
-add-adapter NAME ADDR, remove-adapter NAME, power NAME on|off, leave-bus [RETURN_AFTER_MS],
+add-adapter NAME ADDR, remove-adapter NAME, power NAME on|off, block NAME on|off,
+leave-bus [RETURN_AFTER_MS],
 return-to-bus, call-counts, first-seen ADDR. The last two print their answer (JSON, seconds).
 """
 
@@ -40,6 +41,7 @@ COMMANDS = {
     "add-adapter": ("AddAdapter", [str, str]),
     "remove-adapter": ("RemoveAdapter", [str]),
     "power": ("SetPowered", [str, lambda s: s == "on"]),
+    "block": ("SetBlocked", [str, lambda s: s == "on"]),
     "leave-bus": ("LeaveBus", [int]),
     "return-to-bus": ("ReturnToBus", []),
     "call-counts": ("CallCounts", []),

@@ -63,12 +63,12 @@ async function audit(page, view) {
 async function openPage(
   context,
   url,
-  { scheme, view = '', manifest = CURRENT_RELEASE, latest = null, viewport },
+  { scheme, view = '', manifest = CURRENT_RELEASE, latest = null, adapter = 'on', viewport },
 ) {
   const page = await context.newPage();
   if (viewport) await page.setViewportSize(viewport);
   await page.emulateMedia({ colorScheme: scheme });
-  await page.addInitScript(installFakeBridge, { latest });
+  await page.addInitScript(installFakeBridge, { latest, adapter });
   await publishManifest(page, manifest);
   await page.goto(view ? `${url}?view=${view}` : url);
   return page;
@@ -135,6 +135,31 @@ async function mainWindowViews(context, url, scheme) {
   return found;
 }
 
+/** The device pane's words while the adapter is off (with a refusal said), blocked or missing,
+ * and the card while the radio is off. */
+async function adapterViews(context, url, scheme) {
+  const page = await openPage(context, url, { scheme, adapter: 'off' });
+  await page.getByRole('button', { name: '打开蓝牙' }).click();
+  await page.locator('.adapter-error').waitFor();
+  const found = await audit(page, `${scheme} bluetooth off, turning on refused`);
+  for (const state of ['blocked', 'none']) {
+    await page.evaluate((told) => window.__fakeBridge.setAdapterState(told), state);
+    found.push(...(await audit(page, `${scheme} adapter ${state}`)));
+  }
+  await page.close();
+
+  const card = await openPage(context, url, {
+    scheme,
+    view: 'floating',
+    adapter: 'off',
+    viewport: { width: 190, height: 104 },
+  });
+  await card.locator('.floating-note').waitFor();
+  found.push(...(await audit(card, `${scheme} floating card, bluetooth off`)));
+  await card.close();
+  return found;
+}
+
 async function updateDialog(context, url, scheme) {
   const page = await openPage(context, url, { scheme, manifest: NEWER_RELEASE });
   await page.waitForSelector('.update-dialog');
@@ -175,6 +200,7 @@ async function main() {
     for (const scheme of ['light', 'dark']) {
       failures.push(...(await mainWindowViews(browser.context, server.url, scheme)));
       failures.push(...(await updateDialog(browser.context, server.url, scheme)));
+      failures.push(...(await adapterViews(browser.context, server.url, scheme)));
       failures.push(...(await floatingPages(browser.context, server.url, scheme)));
     }
     const page = await openPage(browser.context, server.url, { scheme: 'light' });

@@ -86,7 +86,7 @@ export async function launchChromium(contextOptions = {}) {
  * events with `__fakeBridge.send(event, payload)`. `latest` is the sample the native side last
  * received, as a page asks for it when it opens.
  */
-export function installFakeBridge({ latest = null } = {}) {
+export function installFakeBridge({ latest = null, adapter = 'on' } = {}) {
   // Seen moments ago, as a scan that keeps refreshing its table would report them.
   const sightings = [
     { id: 'C4:7F:21:9A:03:5E', name: 'Vantrel Phone', rssi: -48, ago: 0 },
@@ -102,6 +102,8 @@ export function installFakeBridge({ latest = null } = {}) {
     }));
   const listeners = new Map();
   let finishConnect = () => {};
+  // The adapter's radio, as "ble://adapter-state" tells it; a scan fails while it is not on.
+  let adapterState = adapter;
   let startsAtLogin = { enabled: false, hidden: false };
   // The live feed on, for a streaming program's overlay; the other outputs off.
   let outputs = {
@@ -110,7 +112,11 @@ export function installFakeBridge({ latest = null } = {}) {
     textFile: { enabled: false, path: '/home/u/.local/share/com.vantrel.desktop/heart-rate.txt' },
   };
   const answers = {
-    start_scan: devices,
+    start_scan: () =>
+      adapterState === 'on'
+        ? devices()
+        : Promise.reject('启动扫描失败: org.bluez.Error.NotReady: Resource Not Ready'),
+    turn_on_bluetooth: () => Promise.reject('系统不允许本应用打开蓝牙'),
     get_devices: devices,
     stop_scan: () => true,
     connect_device: ({ deviceId }) =>
@@ -126,6 +132,7 @@ export function installFakeBridge({ latest = null } = {}) {
       floating_visible: false,
       latest_sample: latest,
       adapter_error: null,
+      adapter_state: adapterState,
     }),
     read_battery: ({ deviceId }) => ({ device_id: deviceId, level: 82 }),
     read_device_info: ({ deviceId }) => ({
@@ -174,6 +181,10 @@ export function installFakeBridge({ latest = null } = {}) {
   window.__fakeBridge = {
     send: (event, payload) => listeners.get(event)?.forEach((handler) => handler(payload)),
     finishConnect: () => finishConnect(),
+    setAdapterState: (state) => {
+      adapterState = state;
+      listeners.get('ble://adapter-state')?.forEach((handler) => handler(state));
+    },
   };
 }
 

@@ -39,6 +39,8 @@ const CARDS = [
   { name: 'mini-no-icon', clicks: [/^Mini/, '图标'], latest: SAMPLE },
   { name: 'mini-transparent', clicks: [/^Mini/, '背景透明'], latest: SAMPLE },
   { name: 'mini-hover', clicks: [/^Mini/], latest: SAMPLE, hover: true },
+  { name: 'standard-bluetooth-off', clicks: [], latest: null, adapter: 'off' },
+  { name: 'mini-status-bluetooth-off', clicks: [/^Mini/, 'LIVE'], latest: null, adapter: 'off' },
 ];
 
 const SETTINGS = [
@@ -54,11 +56,15 @@ function prepareStorage(storedStyle) {
   if (storedStyle) localStorage.setItem('heart-rate-floating-settings', storedStyle);
 }
 
-async function openPage(context, url, { view, viewport, scheme = 'light', latest, storedStyle }) {
+async function openPage(
+  context,
+  url,
+  { view, viewport, scheme = 'light', latest, adapter, storedStyle },
+) {
   const page = await context.newPage();
   await page.setViewportSize(viewport);
   await page.emulateMedia({ colorScheme: scheme });
-  await page.addInitScript(installFakeBridge, { latest });
+  await page.addInitScript(installFakeBridge, { latest, adapter });
   await page.addInitScript(prepareStorage, storedStyle);
   await page.goto(`${url}?view=${view}`);
   await page.evaluate(() => document.fonts.ready);
@@ -91,9 +97,14 @@ async function shootCard(context, url, card) {
     view: 'floating',
     viewport: card.viewport ?? CARD_VIEWPORT,
     latest: card.latest,
+    adapter: card.adapter,
     storedStyle,
   });
-  const drawn = card.latest ? '.floating-shell[data-status="live"]' : '.floating-shell';
+  const drawn = card.latest
+    ? '.floating-shell[data-status="live"]'
+    : card.adapter === 'off'
+      ? '.floating-note'
+      : '.floating-shell';
   await page.locator(drawn).waitFor();
   if (card.hover) await page.hover('.floating-card');
   const file = join(shotsDir, `${card.name}.png`);

@@ -85,6 +85,25 @@ async function linkStates(context, url, scheme) {
   await page.close();
 }
 
+// The device pane while the adapter keeps it from finding devices.
+async function adapterStates(context, url, scheme) {
+  const page = await openMainWindow(context, url, scheme, CURRENT_RELEASE);
+  const shown = async (state, name, then = async () => {}) => {
+    await page.evaluate((told) => window.__fakeBridge.setAdapterState(told), state);
+    await then();
+    await page.waitForTimeout(SETTLE_MS);
+    await shoot(page, scheme, name);
+  };
+  await shown('off', '09-bluetooth-off');
+  await shown('off', '10-bluetooth-off-scan-failed', () =>
+    page.getByRole('button', { name: '查找附近的蓝牙设备' }).click());
+  await shown('off', '11-bluetooth-off-refused', () =>
+    page.getByRole('button', { name: '打开蓝牙' }).click());
+  await shown('blocked', '12-bluetooth-blocked');
+  await shown('none', '13-no-adapter');
+  await page.close();
+}
+
 async function updateDialog(context, url, scheme) {
   const page = await openMainWindow(context, url, scheme, NEWER_RELEASE);
   await page.waitForSelector('.update-dialog');
@@ -102,6 +121,7 @@ async function main() {
     for (const scheme of ['light', 'dark']) {
       await linkStates(browser.context, server.url, scheme);
       await updateDialog(browser.context, server.url, scheme);
+      await adapterStates(browser.context, server.url, scheme);
     }
   } finally {
     await browser.close();

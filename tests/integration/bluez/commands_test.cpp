@@ -1,4 +1,4 @@
-// The eight Bluetooth commands through the real BlueZ central against the simulated BlueZ, with
+// The Bluetooth commands through the real BlueZ central against the simulated BlueZ, with
 // the program's own waits: scanning, linking, live values, reads, and links that end.
 
 #include <gtest/gtest.h>
@@ -99,6 +99,11 @@ protected:
       const auto samples = events_named("ble://heart-rate");
       return !samples.empty() && samples.back()["bpm"] == bpm;
     }, 5s);
+  }
+
+  // Whether the adapter's states told so far are these, in order, within a while.
+  bool told(const std::vector<Json>& states) const {
+    return eventually([&] { return events_named("ble://adapter-state") == states; });
   }
 
   void connect(const std::string& id) {
@@ -211,6 +216,39 @@ TEST_F(BluetoothCommandsOverBluez, MissingBluetoothdIsReportedWithBluezsWords) {
   EXPECT_EQ(refused.error().message, error);
   bluez_.return_to_bus();
   EXPECT_EQ(expect_answer("start_scan").size(), 3u);
+}
+
+// The dongle pulled out and put back: the commands work again without a restart.
+TEST_F(BluetoothCommandsOverBluez, AnAdapterPluggedBackInIsTakenUpAgain) {
+  ble::spawn_adapter_initialisation(services());
+  ASSERT_TRUE(told({"on"}));
+  bluez_.remove_adapter("hci0");
+  ASSERT_TRUE(told({"on", "none"}));
+  EXPECT_EQ(invoke("start_scan").error().message, "未找到蓝牙适配器");
+  bluez_.add_adapter("hci0", "00:1A:7D:DA:71:10");
+  ASSERT_TRUE(told({"on", "none", "on"}));
+  EXPECT_EQ(expect_answer("start_scan").size(), 3u);
+}
+
+TEST_F(BluetoothCommandsOverBluez, TurningBluetoothOnPowersTheAdapterOrSaysWhyNot) {
+  ble::spawn_adapter_initialisation(services());
+  ASSERT_TRUE(told({"on"}));
+  bluez_.set_powered("hci0", false);
+  ASSERT_TRUE(told({"on", "off"}));
+  EXPECT_EQ(invoke("start_scan").error().message,
+            "启动扫描失败: org.bluez.Error.NotReady: Resource Not Ready");
+  EXPECT_EQ(expect_answer("turn_on_bluetooth"), true);
+  ASSERT_TRUE(told({"on", "off", "on"}));
+  EXPECT_EQ(expect_answer("start_scan").size(), 3u);
+
+  bluez_.set_blocked("hci0", true);
+  ASSERT_TRUE(told({"on", "off", "on", "off", "blocked"}));
+  EXPECT_EQ(invoke("turn_on_bluetooth").error().message, "蓝牙已被系统禁用");
+  bluez_.fail_next("Set", "org.bluez.Error.NotAuthorized", "Operation Not Authorized");
+  bluez_.set_blocked("hci0", false);
+  EXPECT_EQ(invoke("turn_on_bluetooth").error().message, "系统不允许本应用打开蓝牙");
+  EXPECT_EQ(tray_.calls(), (std::vector<std::string>{"bluetooth off", "bluetooth on",
+                                                     "bluetooth off"}));
 }
 
 class BluetoothCommandsWithoutAdapter : public BluetoothCommandsOverBluez {

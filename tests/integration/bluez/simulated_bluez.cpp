@@ -150,6 +150,10 @@ void SimulatedBluez::set_powered(const std::string& adapter, bool powered) {
   control("SetPowered", adapter, powered);
 }
 
+void SimulatedBluez::set_blocked(const std::string& adapter, bool blocked) {
+  control("SetBlocked", adapter, blocked);
+}
+
 void SimulatedBluez::leave_bus() { control("LeaveBus", std::uint32_t{0}); }
 
 void SimulatedBluez::return_to_bus() { control("ReturnToBus"); }

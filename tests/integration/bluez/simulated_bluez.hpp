@@ -39,6 +39,8 @@ public:
   void add_adapter(const std::string& name, const std::string& address);
   void remove_adapter(const std::string& name);
   void set_powered(const std::string& adapter, bool powered);
+  // The system's switch (rfkill) holds the adapter's radio off, or lets it go.
+  void set_blocked(const std::string& adapter, bool blocked);
   void leave_bus();
   void return_to_bus();
 

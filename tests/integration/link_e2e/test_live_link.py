@@ -9,19 +9,12 @@ displays show was sent by the test, so each check knows the bytes behind it.
 
 import pathlib
 import re
-import shutil
 import sys
-import tempfile
 import unittest
 
-ROOT = pathlib.Path(__file__).resolve().parents[3]
-sys.path.insert(0, str(ROOT / "tools" / "e2e"))
-sys.path.insert(0, str(ROOT / "tools" / "bluez_sim"))
-sys.path.insert(0, str(ROOT / "tests" / "integration" / "tray_e2e"))
-from app_windows import window_showing  # noqa: E402
-from desktop import SimulatedPanel, end_application  # noqa: E402
-from private_bluez import PrivateBluez  # noqa: E402
-from webdriver import Session, wait_for, test_main  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from main_page_app import read, start_app  # noqa: E402  (puts tools/e2e on the path)
+from webdriver import wait_for, test_main  # noqa: E402
 from x_screenshots import save_windows_of  # noqa: E402
 
 APP = None
@@ -83,39 +76,11 @@ done(null);
 """
 
 
-def read(session, body):
-    """Runs a synchronous script body that returns a value."""
-    return session.run(f"const done = arguments[0]; done((() => {{ {body} }})());")
-
-
 class ALiveLinkThroughTheMainPage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.logs = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-link-e2e-"))
-        cls.addClassCleanup(shutil.rmtree, cls.logs, ignore_errors=True)
-        cls.bluez = PrivateBluez(SENSORS)
-        cls.addClassCleanup(cls.bluez.stop)
-        cls.panel = SimulatedPanel()
-        cls.addClassCleanup(cls.panel.stop)
-        cls.panel.start_watcher()
-        env = {**cls.panel.env(), "DBUS_SYSTEM_BUS_ADDRESS": cls.bluez.address}
-        cls.session = Session(APP, cls.logs / "app.log", env=env)
-        cls.app_pid = cls.session.application_pid()
-        cls.addClassCleanup(cls.end_application)
-        cls.session.wait_for_page()
-        cls.main_window = cls.session.current_window()
-        cls.floating_window = window_showing(cls.session, "floating")
-        if not wait_for(lambda: read(cls.session, "return !!document.querySelector('.scan-button')")):
-            raise AssertionError("the main page shows no device pane")
+        start_app(cls, APP, SENSORS, "vantrel-link-e2e-")
         cls.session.run(RECORDERS)
-        [cls.tray_item] = cls.panel.items(wait=20)
-
-    @classmethod
-    def end_application(cls):
-        cls.session.close()
-        # Its buses go next: the application must be gone before them.
-        if cls.app_pid is not None:
-            end_application(cls.app_pid)
 
     # What the user sees.
 

@@ -70,7 +70,11 @@ TEST(NativeState, FollowsTheSessionTheLinkTheSampleAndBothDisplays) {
                                          ble::gatt::heart_rate_measurement, 0x10,
                                          ble::characteristic_property::notify}});
   SessionShell shell{{
-      [](SessionShell& s) { s.states.push_back(state_of(s)); },
+      [](SessionShell& s) {
+        ASSERT_TRUE(testing::eventually(
+            [&] { return !s.events.payloads_of("ble://adapter-state").empty(); }));
+        s.states.push_back(state_of(s));
+      },
       [&central](SessionShell& s) {
         ASSERT_TRUE(s.ask("connect_device", {{"deviceId", "00:00:00:00:00:01"}}).ok());
         central->notify(sensor, ble::gatt::heart_rate_measurement, {0x00, 72});
@@ -89,7 +93,8 @@ TEST(NativeState, FollowsTheSessionTheLinkTheSampleAndBothDisplays) {
 
   EXPECT_EQ(shell.states[0], Json::parse(R"({"connection":null,"tray_visible":true,)"
                                          R"("tray_host":true,"floating_visible":false,)"
-                                         R"("latest_sample":null,"adapter_error":null})"));
+                                         R"("latest_sample":null,"adapter_error":null,)"
+                                         R"("adapter_state":"on"})"));
 
   const auto& live = shell.states[1];
   EXPECT_EQ(live["connection"], Json::parse(R"({"state":"Subscribed","device_id":)"
@@ -104,7 +109,7 @@ TEST(NativeState, FollowsTheSessionTheLinkTheSampleAndBothDisplays) {
   for (const auto& [key, value] : live.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"connection", "tray_visible", "tray_host",
                                             "floating_visible", "latest_sample",
-                                            "adapter_error"}));
+                                            "adapter_error", "adapter_state"}));
 
   EXPECT_EQ(shell.states[2]["connection"],
             Json::parse(R"({"state":"Disconnected","device_id":null,"message":"用户手动断开"})"));
@@ -130,12 +135,15 @@ TEST(NativeState, TellsAPageThatLoadsAfterTheAdapterFailedWhy) {
   SessionShell shell{{
       [](SessionShell& s) {
         ASSERT_TRUE(testing::eventually([&] { return !s.events.payloads_of("ble://error").empty(); }));
+        ASSERT_TRUE(testing::eventually(
+            [&] { return !s.events.payloads_of("ble://adapter-state").empty(); }));
         s.states.push_back(state_of(s));
       },
   }};
   EXPECT_EQ(run_session(shell, central), 0);
   ASSERT_EQ(shell.states.size(), 1u);
   EXPECT_EQ(shell.states[0]["adapter_error"], "未找到蓝牙适配器");
+  EXPECT_EQ(shell.states[0]["adapter_state"], "none");
   EXPECT_EQ(shell.states[0]["connection"], nullptr);
 }
 

@@ -16,7 +16,7 @@ protected:
   Result<AdapterHandle> acquire() { return run(acquire_adapter(*runtime_, *central_)); }
 };
 
-TEST_F(AdapterTest, TakesTheFirstAdapterAndKeepsItForGood) {
+TEST_F(AdapterTest, TakesTheFirstAdapterAndKeepsItWhileItIsThere) {
   central_->set_adapters({{"hci1"}, {"hci0"}});
   EXPECT_EQ(acquire()->name, "hci1");
   central_->set_adapters({{"hci2"}});
@@ -60,11 +60,9 @@ TEST_F(AdapterTest, InitialisationWithAnAdapterCachesItQuietly) {
 TEST_F(AdapterTest, InitialisationWithoutAnAdapterResetsTheTrayThenReportsOnce) {
   central_->set_adapters({});
   spawn_adapter_initialisation(services());
-  ASSERT_TRUE(eventually([&] { return !events_.events().empty(); }));
+  ASSERT_TRUE(eventually([&] { return !payloads("ble://error").empty(); }));
   EXPECT_EQ(tray_.calls(), std::vector<std::string>{"reset"});
-  EXPECT_EQ(
-      events_.events(),
-      (std::vector<testing::RecordingEventSink::Event>{{"ble://error", "\"未找到蓝牙适配器\""}}));
+  EXPECT_EQ(payloads("ble://error"), std::vector<std::string>{"\"未找到蓝牙适配器\""});
   // The table still answers.
   EXPECT_TRUE(run(list_devices(*runtime_, *central_)).empty());
 }

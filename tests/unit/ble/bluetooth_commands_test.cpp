@@ -33,13 +33,13 @@ protected:
   }
 };
 
-TEST_F(BluetoothCommandsTest, OffersTheEightBluetoothCommands) {
+TEST_F(BluetoothCommandsTest, OffersTheBluetoothCommands) {
   std::vector<std::string_view> names;
   for (const auto& command : bluetooth_commands(services())) names.push_back(command.name);
   EXPECT_EQ(names, (std::vector<std::string_view>{"start_scan", "get_devices", "stop_scan",
                                                   "connect_device", "disconnect_device",
                                                   "read_battery", "read_device_info",
-                                                  "get_latest_heart_rate"}));
+                                                  "get_latest_heart_rate", "turn_on_bluetooth"}));
 }
 
 TEST_F(BluetoothCommandsTest, RefusesAMissingOrMistypedDeviceIdBeforeAnythingRuns) {

@@ -27,6 +27,7 @@ export function FloatingCard({
 }) {
   const style = useStoreValue(store, (s) => s.style);
   const live = useStoreValue(store, (s) => s.live);
+  const bluetoothOff = useStoreValue(store, (s) => s.bluetoothOff);
   const Icon = style.iconStyle === 'none' ? null : ICON_GLYPHS[style.iconStyle];
   const status = live ? 'live' : 'wait';
 
@@ -51,7 +52,7 @@ export function FloatingCard({
           {style.showHeartRate && <CardValue store={store} />}
           {style.showUnit && <span className="floating-unit">BPM</span>}
         </div>
-        <CardAge store={store} />
+        {bluetoothOff ? <div className="floating-note">蓝牙已关闭</div> : <CardAge store={store} />}
       </div>
     </main>
   );

@@ -4,8 +4,8 @@ import { getNativeState, setOverlayStyle } from '../native/commands';
 import { debugLog } from '../native/debugLog';
 import { errorText } from '../native/errorText';
 import { EVENTS } from '../native/eventNames';
-import { readConnectionStatus, readHeartRateSample } from '../native/payloads';
-import type { ConnectionStatus, HeartRateSample } from '../native/records';
+import { readAdapterState, readConnectionStatus, readHeartRateSample } from '../native/payloads';
+import type { AdapterState, ConnectionStatus, HeartRateSample } from '../native/records';
 import type { FloatingStyle } from '../floating-style/floatingStyle';
 import { normalizeFloatingStyle } from '../floating-style/normalize';
 import { FieldFreshness } from '../store/fieldFreshness';
@@ -17,8 +17,12 @@ export interface FloatingCardState {
   /** When the card got its sample (page time, ms), or null without one. */
   sampleArrivedAt: number | null;
   live: boolean;
+  /** The adapter's radio is off: the card says so and shows no value until it is on again. */
+  bluetoothOff: boolean;
   style: FloatingStyle;
 }
+
+const radioOff = (state: AdapterState | null) => state === 'off' || state === 'blocked';
 
 // States after which the link delivers nothing until it is set up again.
 const WAITING_STATES: ReadonlySet<string> = new Set(['Disconnected', 'Failed', 'Idle']);
@@ -36,6 +40,7 @@ const tellOverlay = (style: FloatingStyle) => {
 
 // The fields the link's events and the latest-sample answer write.
 const LINK_FIELDS = ['sample', 'sampleArrivedAt', 'live'] as const;
+const NO_VALUE = { sample: null, sampleArrivedAt: null, live: false };
 
 /**
  * What the floating card shows. It only listens: the main window drives the link, the
@@ -46,7 +51,7 @@ export class FloatingCardStore extends SnapshotStore<FloatingCardState> {
   private readonly freshness = new FieldFreshness<keyof FloatingCardState>();
 
   constructor(style: FloatingStyle = loadFloatingStyle()) {
-    super({ sample: null, sampleArrivedAt: null, live: false, style });
+    super({ ...NO_VALUE, bluetoothOff: false, style });
   }
 
   /** Starts following the native side and the settings page; returns the function that stops. */
@@ -58,6 +63,7 @@ export class FloatingCardStore extends SnapshotStore<FloatingCardState> {
       ? [
           listenChecked(bridge, EVENTS.heartRate, readHeartRateSample, this.onHeartRate),
           listenChecked(bridge, EVENTS.connectionState, readConnectionStatus, this.onConnection),
+          listenChecked(bridge, EVENTS.adapterState, readAdapterState, this.onAdapter),
           bridge.listen(EVENTS.floatingSettings, this.onStyle),
         ]
       : [];
@@ -77,6 +83,7 @@ export class FloatingCardStore extends SnapshotStore<FloatingCardState> {
       if (unwrittenSince(...LINK_FIELDS)) {
         this.patch({ sample, sampleArrivedAt: sample && Date.now(), live: sample !== null });
       }
+      if (unwrittenSince('bluetoothOff') && radioOff(native.adapter_state)) this.onAdapter('off');
     } catch (failure) {
       debugLog('FloatingWindow latest sample failed', { error: errorText(failure) });
     }
@@ -93,7 +100,13 @@ export class FloatingCardStore extends SnapshotStore<FloatingCardState> {
   private onConnection = ({ state }: ConnectionStatus) => {
     this.freshness.wrote(LINK_FIELDS);
     debugLog('FloatingWindow connection event', { state });
-    if (isWaitingState(state)) this.patch({ sample: null, sampleArrivedAt: null, live: false });
+    if (isWaitingState(state)) this.patch(NO_VALUE);
+  };
+
+  private onAdapter = (state: AdapterState) => {
+    this.freshness.wrote(['bluetoothOff']);
+    if (radioOff(state)) this.patch({ ...NO_VALUE, bluetoothOff: true });
+    else this.patch({ bluetoothOff: false });
   };
 
   // The settings page sends a repaired record; repairing again keeps a stray payload harmless.

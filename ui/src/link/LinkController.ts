@@ -11,6 +11,7 @@ import type {
 } from '../native/records';
 import { FieldFreshness } from '../store/fieldFreshness';
 import { SnapshotStore } from '../store/snapshotStore';
+import { AdapterStore } from './AdapterStore';
 import { followLinkEvents } from './linkEvents';
 import {
   NO_ERROR,
@@ -54,6 +55,8 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   private readonly freshness = new FieldFreshness<keyof LinkState>();
   /** Whether nothing has told of a link since the page started: only then may it link by itself. */
   private readonly untouchedSinceStart = this.freshness.ask();
+  /** The Bluetooth adapter, followed beside the link. */
+  readonly adapter = new AdapterStore();
 
   constructor() {
     super(withDerivedValues(initialLinkState()));
@@ -63,7 +66,8 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
   followNativeEvents = (): (() => void) => {
     const bridge = nativeBridge();
     if (!bridge) return () => {};
-    return followLinkEvents(bridge, {
+    const stopFollowingAdapter = this.adapter.followNativeEvents();
+    const stopFollowingLink = followLinkEvents(bridge, {
       heartRate: this.onHeartRate,
       connectionState: this.onConnectionState,
       connectFailed: this.onConnectFailed,
@@ -72,6 +76,10 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
       trayHost: (present) => this.patch({ hasTrayHost: present }),
       floatingVisibility: (shown) => this.patch({ isFloatingVisible: shown }),
     });
+    return () => {
+      stopFollowingLink();
+      stopFollowingAdapter();
+    };
   };
 
   /** Starts a page that loads while the application runs from what the native side holds now. */
@@ -105,6 +113,7 @@ export class LinkController extends SnapshotStore<LinkSnapshot> {
         this.reconnectTarget = target ?? this.reconnectTarget;
         void this.reconnect(deviceId, nextAttempt);
       },
+      restoreAdapter: this.adapter.restore,
     });
   }
 

@@ -5,6 +5,7 @@ import { MALFORMED_RESULT_PREFIX } from '../native/checkedCommand';
 import { deferred } from '../testing/deferred';
 import { device } from '../testing/devices';
 import { linkWithFakeBridge, settle } from '../testing/linkFixture';
+import { nativeState } from '../testing/nativeState';
 
 const SUBSCRIBED: ConnectionStatus = {
   state: 'Subscribed',
@@ -22,16 +23,6 @@ const info = {
 };
 const strap = { ...device('AA', 'Chest Strap', -50), is_connected: true };
 
-/** What "get_native_state" answers: nothing going on, the tray shown on a panel, the card hidden. */
-const nativeState = (changes: Record<string, unknown> = {}) => ({
-  connection: null,
-  tray_visible: true,
-  tray_host: true,
-  floating_visible: false,
-  latest_sample: null,
-  adapter_error: null,
-  ...changes,
-});
 
 /** A controller over a native side that holds `state` and lists the strap and a band. */
 function reloadedLink(state: Record<string, unknown>) {

@@ -3,7 +3,7 @@ import { getDevices, getNativeState } from '../native/commands';
 import { debugLog } from '../native/debugLog';
 import { errorText } from '../native/errorText';
 import type { NativeState } from '../native/nativeState';
-import type { ConnectionStatus, DeviceSummary } from '../native/records';
+import type { AdapterState, ConnectionStatus, DeviceSummary } from '../native/records';
 import type { UnwrittenSince } from '../store/fieldFreshness';
 import { assumedDevice, type LinkSnapshot, type LinkState } from './linkState';
 import { loadReconnection, type ReconnectionRecord } from './reconnectionRecord';
@@ -26,6 +26,8 @@ export interface RecoveringLink {
   takeOverLink(device: DeviceSummary): Promise<void>;
   /** Goes on with an automatic reconnection, unless one was started or ended meanwhile. */
   resumeReconnection(start: ReconnectionStart): void;
+  /** Shows the adapter as the native side holds it, unless an event told of it meanwhile. */
+  restoreAdapter(state: AdapterState | null): void;
 }
 
 /**
@@ -46,6 +48,7 @@ export async function recoverFromNativeState(link: RecoveringLink): Promise<void
     debugLog('native state unavailable', { error: errorText(failure) });
     return;
   }
+  link.restoreAdapter(native.adapter_state);
   const reconnection = loadReconnection();
   const restored = restoredFields(native, devices, unwrittenSince, {
     connection: link.shown().connection,

@@ -27,6 +27,17 @@ async function droppedLink() {
 }
 
 describe('automatic reconnection', () => {
+  it('goes on through the radio switched off and on again, and links once it is back', async () => {
+    const { bridge, state } = await droppedLink();
+    bridge.send(EVENTS.adapterState, 'off');
+    await vi.advanceTimersByTimeAsync(FAILED_ATTEMPT_MS);
+    expect(state().connection.message).toBe('Auto reconnecting (2/12)');
+    bridge.send(EVENTS.adapterState, 'on');
+    bridge.answer('connect_device', (args) => subscribed(String(args.deviceId)));
+    await vi.advanceTimersByTimeAsync(FAILED_ATTEMPT_MS);
+    expect(state().connection).toEqual(subscribed(LOST));
+  });
+
   it('clears the readings at once and announces attempt 1', async () => {
     const { bridge, state } = await droppedLink();
     expect(state()).toMatchObject({ samples: [], battery: null, deviceInfo: null });

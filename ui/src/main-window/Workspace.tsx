@@ -60,6 +60,12 @@ function LinkedSettings({ link, onBack }: { link: LinkController; onBack: () => 
 }
 
 function LinkedDevicePane({ link }: { link: LinkController }) {
+  const adapter = {
+    state: useStoreValue(link.adapter, (s) => s.state),
+    turningOn: useStoreValue(link.adapter, (s) => s.turningOn),
+    turnOnError: useStoreValue(link.adapter, (s) => s.turnOnError),
+    onTurnOn: link.adapter.turnOn,
+  };
   return (
     <DevicePane
       connection={useStoreValue(link, (s) => s.connection)}
@@ -70,6 +76,7 @@ function LinkedDevicePane({ link }: { link: LinkController }) {
       onSelectDevice={link.setSelectedId}
       onStartScan={link.startScan}
       onStopScan={link.stopScan}
+      adapter={adapter}
     />
   );
 }

@@ -28,6 +28,7 @@ export const setFloatingWindowVisible = (visible: boolean) =>
 export const setFloatingSettingsWindowVisible = async (visible: boolean) => {
   await invokeCommand('set_floating_settings_window_visible', { visible });
 };
+export const turnOnBluetooth = () => invokeChecked('turn_on_bluetooth', payloads.readBoolean);
 export const getLinkPreferences = () =>
   invokeChecked('get_link_preferences', payloads.readLinkPreferences);
 /** Without `rememberedSensor` the sensor kept stays; null forgets it. */

@@ -4,6 +4,7 @@ export const EVENTS = {
   connectionState: 'ble://connection-state',
   bleError: 'ble://error',
   connectFailed: 'ble://connect-failed',
+  adapterState: 'ble://adapter-state',
   trayVisibility: 'tray://visibility',
   trayHost: 'tray://host',
   floatingVisibility: 'floating://visibility',

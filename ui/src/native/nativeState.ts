@@ -1,4 +1,4 @@
-import type { ConnectionStatus, HeartRateSample } from './records';
+import type { AdapterState, ConnectionStatus, HeartRateSample } from './records';
 
 /** What a page that loads while the application runs starts from ("get_native_state"). */
 export interface NativeState {
@@ -10,4 +10,6 @@ export interface NativeState {
   latest_sample: HeartRateSample | null;
   /** Why no adapter could be had at start ("ble://error" came before this page listened). */
   adapter_error: string | null;
+  /** The adapter in use; null until the native side knows. */
+  adapter_state: AdapterState | null;
 }

@@ -2,6 +2,7 @@
 // nothing rather than let a missing field break a view later.
 import type { NativeState } from './nativeState';
 import type {
+  AdapterState,
   BatteryReading,
   ConnectFailure,
   ConnectionState,
@@ -97,6 +98,11 @@ export const readBoolean = (value: unknown): boolean | null =>
 export const readText = (value: unknown): string | null =>
   typeof value === 'string' ? value : null;
 
+const ADAPTER_STATES: readonly AdapterState[] = ['on', 'off', 'blocked', 'none'];
+
+export const readAdapterState = (value: unknown): AdapterState | null =>
+  ADAPTER_STATES.find((state) => state === value) ?? null;
+
 export function readStartAtLogin(value: unknown): StartAtLogin | null {
   const fields = asObject(value);
   if (!fields || typeof fields.enabled !== 'boolean' || typeof fields.hidden !== 'boolean') {
@@ -125,6 +131,10 @@ export function readNativeState(value: unknown): NativeState | null {
   }
   const adapterError = fields.adapter_error;
   if (adapterError !== null && typeof adapterError !== 'string') return null;
+  // Told by later native sides only: one without it knows nothing of the adapter.
+  const toldAdapter = fields.adapter_state ?? null;
+  const adapterState = toldAdapter === null ? null : readAdapterState(toldAdapter);
+  if (toldAdapter !== null && !adapterState) return null;
   return {
     connection,
     tray_visible: trayVisible,
@@ -132,6 +142,7 @@ export function readNativeState(value: unknown): NativeState | null {
     floating_visible: floatingVisible,
     latest_sample: sample,
     adapter_error: adapterError,
+    adapter_state: adapterState,
   };
 }
 

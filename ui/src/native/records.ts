@@ -65,3 +65,6 @@ export interface LinkPreferences {
   autoConnect: boolean;
   rememberedSensor: RememberedSensor | null;
 }
+
+/** The adapter in use: its radio on, off, held off by the system ("blocked"), or none at all. */
+export type AdapterState = 'on' | 'off' | 'blocked' | 'none';

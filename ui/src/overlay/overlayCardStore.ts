@@ -18,7 +18,14 @@ const openEventSource: OpenStream = (url) => new EventSource(url);
  */
 export class OverlayCardStore extends SnapshotStore<FloatingCardState> {
   constructor(private readonly open: OpenStream = openEventSource) {
-    super({ sample: null, sampleArrivedAt: null, live: false, style: normalizeFloatingStyle({}) });
+    // The feed tells no adapter state: the overlay says only what the link says.
+    super({
+      sample: null,
+      sampleArrivedAt: null,
+      live: false,
+      bluetoothOff: false,
+      style: normalizeFloatingStyle({}),
+    });
   }
 
   /** Follows the feed until the returned function is called. */

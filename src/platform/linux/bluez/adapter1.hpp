@@ -24,8 +24,15 @@ public:
   // The adapter's address; answers whether the adapter (and BlueZ) is there at all.
   asio::awaitable<Outcome<std::string>> address();
 
+  // Switches the radio (the Powered property).
+  asio::awaitable<Outcome<Done>> set_powered(bool on);
+
   // The new power state in an Adapter1 PropertiesChanged, if it carries one.
   static std::optional<bool> powered_change(const PropertyMap& changed);
+
+  // The radio's state in Adapter1 properties (all of them, or a change), if they tell it:
+  // PowerState where BlueZ has it (it alone tells the system's switch), else Powered.
+  static std::optional<ble::AdapterPower> power_in(const PropertyMap& properties);
 
 private:
   asio::awaitable<Outcome<Done>> call(const char* method);

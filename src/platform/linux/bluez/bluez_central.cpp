@@ -46,6 +46,43 @@ asio::awaitable<Result<std::vector<ble::AdapterHandle>>> BluezCentral::adapters(
   co_return std::move(adapters).result();
 }
 
+asio::awaitable<Result<ble::AdapterChanges>> BluezCentral::adapter_changes() {
+  // Listening starts before the tree is read, so an adapter that comes meanwhile is told by its
+  // signal; the adapters listed are those whose vanishing BlueZ's leaving stands for.
+  auto changes = hub_.open_adapter_changes();
+  const bluez::TreeReader<std::vector<ble::AdapterHandle>> pick = &bluez::adapters_in;
+  auto listed = co_await bluez::read_object_tree(bus_, pick);
+  if (!listed.ok()) co_return bluez::to_error(listed.error());
+  hub_.note_adapters(listed.value());
+  co_return std::move(changes);
+}
+
+asio::awaitable<Result<ble::AdapterPower>> BluezCentral::adapter_power(
+    const ble::AdapterHandle& adapter) {
+  const bluez::TreeReader<std::optional<ble::AdapterPower>> pick =
+      [path = bluez::adapter_path(adapter)](const bluez::ManagedObjects& objects) {
+        return bluez::adapter_power_in(objects, path);
+      };
+  auto power = co_await bluez::read_object_tree(bus_, pick);
+  if (!power.ok()) co_return bluez::to_error(power.error());
+  if (!power.value()) co_return own(ErrorKind::adapter_unknown);
+  co_return *power.value();
+}
+
+asio::awaitable<Result<ble::PowerSwitch>> BluezCentral::set_adapter_power(
+    const ble::AdapterHandle& adapter, bool on) {
+  bluez::Adapter1 adapter1(bus_, bluez::adapter_path(adapter));
+  auto switched = co_await adapter1.set_powered(on);
+  if (switched.ok()) co_return ble::PowerSwitch::switched;
+  if (switched.failed_with(ErrorKind::blocked)) co_return ble::PowerSwitch::blocked;
+  // Refused to this user: by the bus's policy, or by BlueZ's own.
+  if (switched.failed_with(ErrorKind::not_permitted) ||
+      switched.failed_with(ErrorKind::not_authorized)) {
+    co_return ble::PowerSwitch::not_allowed;
+  }
+  co_return bluez::to_error(switched.error());
+}
+
 asio::awaitable<Result<ble::AdapterEvents>> BluezCentral::adapter_events(
     const ble::AdapterHandle& adapter) {
   const auto path = bluez::adapter_path(adapter);

@@ -20,6 +20,11 @@ public:
   void shut_down() noexcept override;
 
   asio::awaitable<Result<std::vector<ble::AdapterHandle>>> adapters() override;
+  asio::awaitable<Result<ble::AdapterChanges>> adapter_changes() override;
+  asio::awaitable<Result<ble::AdapterPower>> adapter_power(
+      const ble::AdapterHandle& adapter) override;
+  asio::awaitable<Result<ble::PowerSwitch>> set_adapter_power(const ble::AdapterHandle& adapter,
+                                                              bool on) override;
   asio::awaitable<Result<ble::AdapterEvents>> adapter_events(
       const ble::AdapterHandle& adapter) override;
   asio::awaitable<Result<Done>> start_scan(const ble::AdapterHandle& adapter,

@@ -17,7 +17,10 @@ struct ErrorRow {
 constexpr std::array error_table{
     ErrorRow{"org.bluez.Error.Failed", "No discovery started", ErrorKind::no_discovery_started},
     ErrorRow{"org.bluez.Error.Failed", "Already notifying", ErrorKind::already_notifying},
+    // BlueZ before its Blocked error said so in a generic failure.
+    ErrorRow{"org.bluez.Error.Failed", "Blocked through rfkill", ErrorKind::blocked},
     ErrorRow{"org.bluez.Error.Failed", "", ErrorKind::failed},
+    ErrorRow{"org.bluez.Error.Blocked", "", ErrorKind::blocked},
     ErrorRow{"org.bluez.Error.InProgress", "", ErrorKind::in_progress},
     ErrorRow{"org.bluez.Error.NotReady", "", ErrorKind::not_ready},
     ErrorRow{"org.bluez.Error.NotPermitted", "", ErrorKind::not_permitted},
@@ -55,6 +58,7 @@ constexpr std::array own_error_table{
     OwnErrorRow{ErrorKind::characteristic_gone,
                 "the characteristic is no longer among the peripheral's services"},
     OwnErrorRow{ErrorKind::device_unknown, "BlueZ does not list the device"},
+    OwnErrorRow{ErrorKind::adapter_unknown, "BlueZ does not list the adapter"},
     OwnErrorRow{ErrorKind::unreadable_reply, "BlueZ sent a value of an unexpected type"},
     OwnErrorRow{ErrorKind::shut_down, "the Bluetooth central has shut down"},
 };

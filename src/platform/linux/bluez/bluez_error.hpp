@@ -13,6 +13,7 @@ enum class ErrorKind {
   failed,
   in_progress,          // the same request of ours is already running
   not_ready,            // the adapter is powered off
+  blocked,              // the adapter's radio is held off by the system's switch (rfkill)
   not_permitted,
   not_supported,
   not_authorized,
@@ -33,6 +34,7 @@ enum class ErrorKind {
   bluez_left,            // BlueZ left the bus while waiting on it
   characteristic_gone,   // the characteristic is no longer among the peripheral's services
   device_unknown,        // BlueZ does not list the device (any more)
+  adapter_unknown,       // BlueZ does not list the adapter (any more)
   unreadable_reply,      // a reply or property of an unexpected type
   shut_down,             // the central has shut down for good
 };

@@ -1,5 +1,6 @@
 #include "platform/linux/bluez/object_tree.hpp"
 
+#include "platform/linux/bluez/adapter1.hpp"
 #include "platform/linux/bluez/gatt_characteristic1.hpp"
 
 namespace vantrel::platform::bluez {
@@ -28,6 +29,15 @@ std::vector<ble::AdapterHandle> adapters_in(const ManagedObjects& objects) {
     if (interface_of(interfaces, adapter_interface)) adapters.push_back({adapter_name(path)});
   }
   return adapters;
+}
+
+std::optional<ble::AdapterPower> adapter_power_in(const ManagedObjects& objects,
+                                                  const std::string& adapter_path) {
+  const auto found = objects.find(sdbus::ObjectPath(adapter_path));
+  if (found == objects.end()) return std::nullopt;
+  const auto* properties = interface_of(found->second, adapter_interface);
+  if (!properties) return std::nullopt;
+  return Adapter1::power_in(*properties).value_or(ble::AdapterPower::off);
 }
 
 std::vector<CharacteristicObject> characteristics_in(const ManagedObjects& objects,

@@ -8,6 +8,7 @@
 #include <asio/awaitable.hpp>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ asio::awaitable<Outcome<T>> read_object_tree(BusConnection& bus, const TreeReade
 
 // Objects with Adapter1, ordered by object path.
 std::vector<ble::AdapterHandle> adapters_in(const ManagedObjects& objects);
+
+// The radio's state of the adapter at this path; none when BlueZ does not list it. An adapter
+// whose properties tell no power state counts as off.
+std::optional<ble::AdapterPower> adapter_power_in(const ManagedObjects& objects,
+                                                  const std::string& adapter_path);
 
 struct CharacteristicObject {
   std::string path;

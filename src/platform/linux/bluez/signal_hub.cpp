@@ -111,6 +111,15 @@ async::StreamReceiver<DeviceChange> SignalHub::watch_device(const std::string& d
   return open(device_watches_, device_path);
 }
 
+ble::AdapterChanges SignalHub::open_adapter_changes() {
+  return open(adapter_change_listeners_, {});
+}
+
+void SignalHub::note_adapters(const std::vector<ble::AdapterHandle>& listed) {
+  std::lock_guard lock(mutex_);
+  for (const auto& adapter : listed) adapters_.insert(adapter_path(adapter));
+}
+
 void SignalHub::add_subscription(const std::string& characteristic_path, const ble::Uuid& uuid) {
   std::lock_guard lock(mutex_);
   subscriptions_.insert_or_assign(characteristic_path, uuid);
@@ -129,6 +138,11 @@ void SignalHub::interfaces_added(sdbus::Message& signal) noexcept {
     const auto names = names_of(interfaces);
     std::lock_guard lock(mutex_);
     devices_.interfaces_added(path, interfaces);
+    if (const auto adapter = interfaces.find(adapter_interface); adapter != interfaces.end()) {
+      adapters_.insert(path);
+      tell_adapter_change({ble::AdapterChangeKind::appeared, {adapter_name(path)},
+                           Adapter1::power_in(adapter->second).value_or(ble::AdapterPower::off)});
+    }
     deliver(adapter_listeners_, [&](const std::string& adapter) {
       return object_event(adapter, path, names, AdapterEventKind::discovered);
     });
@@ -184,6 +198,7 @@ void SignalHub::owner_changed(sdbus::Message& signal) noexcept {
 void SignalHub::bus_lost() noexcept {
   std::lock_guard lock(mutex_);
   bluez_gone();
+  adapter_change_listeners_.clear();
 }
 
 void SignalHub::close() noexcept {
@@ -191,9 +206,13 @@ void SignalHub::close() noexcept {
   closed_ = true;
   bluez_gone();
   notification_listeners_.clear();
+  adapter_change_listeners_.clear();
 }
 
 void SignalHub::adapter_changed(const std::string& path, const PropertyMap& changed) {
+  if (const auto power = Adapter1::power_in(changed)) {
+    tell_adapter_change({ble::AdapterChangeKind::power, {adapter_name(path)}, *power});
+  }
   const auto powered = Adapter1::powered_change(changed);
   if (!powered) return;
   deliver(adapter_listeners_, [&](const std::string& adapter) {
@@ -249,6 +268,9 @@ void SignalHub::object_removed(const std::string& path, const std::vector<std::s
     return object_event(adapter, path, interfaces, AdapterEventKind::updated);
   });
   if (has(interfaces, adapter_interface)) {
+    if (adapters_.erase(path) > 0) {
+      tell_adapter_change({ble::AdapterChangeKind::vanished, {adapter_name(path)}});
+    }
     end_where(adapter_listeners_, [&](const std::string& adapter) { return adapter == path; });
     end_where(device_watches_, [&](const std::string& device) { return is_below(device, path); });
   }
@@ -263,7 +285,16 @@ void SignalHub::drop_subscriptions_below(const std::string& path) {
   std::erase_if(subscriptions_, [&](const auto& entry) { return is_below(entry.first, path); });
 }
 
+void SignalHub::tell_adapter_change(const ble::AdapterChange& change) {
+  deliver(adapter_change_listeners_,
+          [&](const std::string&) { return std::vector<ble::AdapterChange>{change}; });
+}
+
 void SignalHub::bluez_gone() {
+  for (const auto& path : adapters_) {
+    tell_adapter_change({ble::AdapterChangeKind::vanished, {adapter_name(path)}});
+  }
+  adapters_.clear();
   devices_.forget();
   adapter_listeners_.clear();
   device_watches_.clear();

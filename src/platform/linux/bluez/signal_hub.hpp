@@ -10,7 +10,9 @@
 //   subscribed characteristics stop notifying). A link that drops does not end them: that is
 //   told by the `disconnected` adapter event and by `is_connected`, so that a lost link reads as
 //   lost and not as ended notifications;
-// - device watches: when the device or its adapter goes away, BlueZ leaves or the bus breaks.
+// - device watches: when the device or its adapter goes away, BlueZ leaves or the bus breaks;
+// - adapter changes: when the bus breaks (no signal can come any more). BlueZ leaving is told on
+//   them as every adapter it had vanishing, and its return as its adapters appearing.
 // Every stream ends when the hub closes, and a stream opened after that is ended already.
 //
 // Adapter events that a reader has not taken yet coalesce: a newer event of the same kind for
@@ -26,6 +28,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sdbus-c++/Message.h>
 #include <string>
 #include <vector>
@@ -48,6 +51,10 @@ public:
   ble::AdapterEvents open_adapter_events(const std::string& adapter_path);
   ble::Notifications open_notifications(const std::string& device_path);
   async::StreamReceiver<DeviceChange> watch_device(const std::string& device_path);
+  // The changes among the machine's adapters.
+  ble::AdapterChanges open_adapter_changes();
+  // Adapters BlueZ listed: their vanishing is told should BlueZ leave without a word.
+  void note_adapters(const std::vector<ble::AdapterHandle>& listed);
 
   KnownDevices& devices() { return devices_; }
 
@@ -86,12 +93,16 @@ private:
   void object_removed(const std::string& path, const std::vector<std::string>& interfaces);
   void drop_subscriptions_below(const std::string& device_path);
   void bluez_gone();
+  void tell_adapter_change(const ble::AdapterChange& change);
   void drop_listeners_without_readers();
 
   std::mutex mutex_;
   Listeners<ble::AdapterEvent> adapter_listeners_;
   Listeners<ble::Notification> notification_listeners_;
   Listeners<DeviceChange> device_watches_;
+  Listeners<ble::AdapterChange> adapter_change_listeners_;
+  // Adapter paths BlueZ has listed or announced and not removed since.
+  std::set<std::string> adapters_;
   std::map<std::string, ble::Uuid> subscriptions_;
   KnownDevices devices_;
   bool closed_ = false;

@@ -1,7 +1,8 @@
 import { useLayoutEffect, useRef } from 'react';
-import type { ConnectionStatus, DeviceSummary } from '../../native/records';
+import type { AdapterState, ConnectionStatus, DeviceSummary } from '../../native/records';
 import { EASE } from '../../theme/easing';
 import { enter, staggered, startKeyframes, stopAll } from '../../theme/motion';
+import { AdapterNotice } from './AdapterNotice';
 import { deviceCountText } from './deviceCount';
 import { DeviceRow } from './DeviceRow';
 import { ScanControls } from './ScanControls';
@@ -16,6 +17,13 @@ interface DevicePaneProps {
   onSelectDevice: (deviceId: string) => void;
   onStartScan: () => void;
   onStopScan: () => void;
+  /** The adapter in use; the pane says in plain words when it keeps devices from being found. */
+  adapter?: {
+    state: AdapterState | null;
+    turningOn: boolean;
+    turnOnError: string | null;
+    onTurnOn: () => void;
+  };
 }
 
 export function DevicePane(props: DevicePaneProps) {
@@ -82,6 +90,7 @@ export function DevicePane(props: DevicePaneProps) {
       </header>
       <div aria-live="polite">
         <div className={hasResults ? 'scan-card has-results' : 'scan-card'} ref={cardRef}>
+          {props.adapter && <AdapterNotice {...props.adapter} />}
           {hasResults && (
             <div className="device-rows" role="list" ref={rowsRef}>
               {devices.map((device, index) => (
