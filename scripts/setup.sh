@@ -12,6 +12,8 @@ packages=(
   nlohmann-json3-dev libbrotli-dev brotli libgtest-dev libgmock-dev libbenchmark-dev
   # The OSC output's library, and a receiver its tests listen with.
   liblo-dev liblo-tools
+  # The session record's database, and its command line for looking into it by hand.
+  libsqlite3-dev sqlite3
   xvfb xauth dbus dbus-x11 webkit2gtk-driver imagemagick x11-utils xdotool openbox procps
   # GNOME's compositor, headless, with the XWayland it starts: the desktop tests on Wayland.
   mutter xwayland wmctrl

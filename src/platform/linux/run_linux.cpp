@@ -15,6 +15,8 @@
 #include "platform/linux/osc/liblo_osc_sender.hpp"
 #include "platform/linux/tray/host_presence.hpp"
 #include "platform/linux/tray/status_notifier_tray.hpp"
+#include "sessions/session_settings.hpp"
+#include "sessions/sqlite/this_users_session_store.hpp"
 
 namespace vantrel {
 
@@ -36,7 +38,12 @@ int run(int argc, char** argv) {
                               std::make_shared<platform::BluezCentral>(),
                               &platform::this_users_autostart_entry,
                               outputs::OutputPorts{&outputs::OutputSettingsStore::for_this_user,
-                                                   &platform::linux_osc::open_liblo_osc_sender});
+                                                   &platform::linux_osc::open_liblo_osc_sender},
+                              sessions::SessionPorts{&sessions::sqlite::open_this_users_session_store,
+                                                     [] {
+                                                       return storage::SettingsFile::for_this_user(
+                                                           sessions::SessionSettingsStore::file_name);
+                                                     }});
 }
 
 }  // namespace vantrel
