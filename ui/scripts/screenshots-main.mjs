@@ -85,6 +85,24 @@ async function linkStates(context, url, scheme) {
   await page.close();
 }
 
+async function history(context, url, scheme) {
+  const page = await openMainWindow(context, url, scheme, CURRENT_RELEASE);
+  await page.getByRole('button', { name: '打开记录' }).click();
+  await page.waitForSelector('.history-row');
+  await page.waitForTimeout(SETTLE_MS);
+  await shoot(page, scheme, '09-history-list');
+  await page.locator('.history-row').first().click();
+  await page.waitForSelector('.session-chart');
+  await page.waitForTimeout(SETTLE_MS);
+  await shoot(page, scheme, '10-history-session');
+  await page.getByRole('button', { name: '心率放大' }).click();
+  await page.getByRole('button', { name: '心率放大' }).click();
+  await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+  await page.waitForTimeout(400);
+  await shoot(page, scheme, '11-history-session-zoomed-lower-half');
+  await page.close();
+}
+
 async function updateDialog(context, url, scheme) {
   const page = await openMainWindow(context, url, scheme, NEWER_RELEASE);
   await page.waitForSelector('.update-dialog');
@@ -100,6 +118,7 @@ async function main() {
   const browser = await launchChromium();
   try {
     for (const scheme of ['light', 'dark']) {
+      await history(browser.context, server.url, scheme);
       await linkStates(browser.context, server.url, scheme);
       await updateDialog(browser.context, server.url, scheme);
     }
