@@ -95,10 +95,25 @@ Result<Database> Database::open(const std::filesystem::path& path, bool writable
   return Database{db, !writable};
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  statements_.clear();
+  sqlite3_close(db_);
+}
 
 Database::Database(Database&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), read_only_(other.read_only_) {}
+    : statements_(std::move(other.statements_)), db_(std::exchange(other.db_, nullptr)),
+      read_only_(other.read_only_) {}
+
+Result<Statement*> Database::cached(const std::string& sql) {
+  if (auto found = statements_.find(sql); found != statements_.end()) {
+    found->second->reset();
+    return found->second.get();
+  }
+  auto prepared = prepare(sql);
+  if (!prepared) return std::move(prepared).error();
+  auto& kept = statements_[sql] = std::make_unique<Statement>(std::move(*prepared));
+  return kept.get();
+}
 
 Result<Statement> Database::prepare(std::string_view sql) {
   sqlite3_stmt* statement = nullptr;

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <memory>
 
 #include "core/result.hpp"
 
@@ -64,6 +66,9 @@ public:
   Database& operator=(Database&&) = delete;
 
   Result<Statement> prepare(std::string_view sql);
+  // The same statement prepared once and kept with the connection, reset for new values: for
+  // those run with every sample.
+  Result<Statement*> cached(const std::string& sql);
   // Statements without parameters: pragmas, the schema.
   Result<Done> execute(const char* sql);
   std::int64_t last_insert_id() const;
@@ -72,6 +77,8 @@ public:
 
 private:
   Database(sqlite3* db, bool read_only) : db_(db), read_only_(read_only) {}
+  // Finalised before the connection closes.
+  std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
   sqlite3* db_;
   bool read_only_;
 };

@@ -43,12 +43,12 @@ std::optional<std::string> present(const std::string& text) {
   return text.empty() ? std::nullopt : std::optional{text};
 }
 
-Result<Done> run(Database& db, std::string_view sql, auto&&... values) {
-  auto statement = db.prepare(sql);
+Result<Done> run(Database& db, const std::string& sql, auto&&... values) {
+  auto statement = db.cached(sql);
   if (!statement) return std::move(statement).error();
   int index = 0;
-  (statement->bind(++index, values), ...);
-  return statement->run();
+  ((*statement)->bind(++index, values), ...);
+  return (*statement)->run();
 }
 
 // Opens the file for writing, with its schema up to date; a newer schema is opened read-only.
@@ -105,9 +105,9 @@ template <typename Work>
 Result<Done> SqliteSessionStore::in_transaction(Work&& work) {
   auto db = writable();
   if (!db) return std::move(db).error();
-  Result<Done> done = (*db)->execute("BEGIN IMMEDIATE");
+  Result<Done> done = run(**db, "BEGIN IMMEDIATE");
   if (done) done = work(**db);
-  if (done) done = (*db)->execute("COMMIT");
+  if (done) done = run(**db, "COMMIT");
   if (!done) {
     (void)(*db)->execute("ROLLBACK");
     state_.problem = "写入记录失败: " + done.error().message;
@@ -145,15 +145,17 @@ Result<std::int64_t> SqliteSessionStore::begin_session(std::uint64_t started_ms,
 Result<Done> SqliteSessionStore::append(std::int64_t session, std::span<const RecordedSample> samples,
                                         std::span<const SessionGap> gaps) {
   return in_transaction([&](Database& db) -> Result<Done> {
-    auto facts = db.prepare("SELECT started_ms, sample_count FROM sessions WHERE id = ?");
-    if (!facts) return std::move(facts).error();
-    auto found = facts->bind(1, session).step();
+    auto facts_kept = db.cached("SELECT started_ms, sample_count FROM sessions WHERE id = ?");
+    if (!facts_kept) return std::move(facts_kept).error();
+    auto& facts = **facts_kept;
+    auto found = facts.bind(1, session).step();
     if (!found) return std::move(found).error();
     if (!*found) return Error{"no session " + std::to_string(session)};
-    const auto started_ms = static_cast<std::uint64_t>(facts->integer(0));
-    auto seq = facts->integer(1);
+    const auto started_ms = static_cast<std::uint64_t>(facts.integer(0));
+    auto seq = facts.integer(1);
+    facts.reset();
 
-    auto insert = db.prepare(
+    auto insert = db.cached(
         "INSERT INTO samples (session_id, seq, offset_ms, bpm, energy_kj, rr) VALUES (?, ?, ?, ?, ?, ?)");
     if (!insert) return std::move(insert).error();
     std::int64_t sum = 0;
@@ -162,12 +164,13 @@ Result<Done> SqliteSessionStore::append(std::int64_t session, std::span<const Re
     for (const auto& sample : samples) {
       const auto rr = rr_blob(sample.rr_intervals_1024);
       const auto offset = static_cast<std::int64_t>(std::max(sample.time_ms, started_ms) - started_ms);
-      insert->bind(1, session).bind(2, seq++).bind(3, offset).bind(4, std::int64_t{sample.bpm});
-      if (sample.energy_expended_kj) insert->bind(5, std::int64_t{*sample.energy_expended_kj});
-      else insert->bind_null(5);
-      if (rr.empty()) insert->bind_null(6); else insert->bind(6, std::span<const std::uint8_t>{rr});
-      if (auto done = insert->run(); !done) return done;
-      insert->reset();
+      auto& row = **insert;
+      row.bind(1, session).bind(2, seq++).bind(3, offset).bind(4, std::int64_t{sample.bpm});
+      if (sample.energy_expended_kj) row.bind(5, std::int64_t{*sample.energy_expended_kj});
+      else row.bind_null(5);
+      if (rr.empty()) row.bind_null(6); else row.bind(6, std::span<const std::uint8_t>{rr});
+      if (auto done = row.run(); !done) return done;
+      row.reset();
       sum += sample.bpm;
       low = std::min(low, sample.bpm);
       high = std::max(high, sample.bpm);
