@@ -1,6 +1,6 @@
-import { ArrowLeft } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { errorText } from '../native/errorText';
+import { HistoryHeader } from './HistoryHeader';
 import { listSessions, type SessionSummary } from '../native/sessions';
 import { SessionDetailView } from './SessionDetailView';
 import { durationText, sensorText, sessionDate } from './sessionText';
@@ -40,12 +40,9 @@ export function HistoryView({ onBack }: HistoryViewProps) {
   }
   return (
     <section className="history" aria-label="记录">
-      <header className="settings-header">
-        <button type="button" className="control-button back-button" aria-label="返回主界面" title="返回" onClick={onBack}>
-          <ArrowLeft aria-hidden="true" />
-        </button>
-        <h1>记录</h1>
-      </header>
+      <HistoryHeader backLabel="返回主界面" onBack={onBack}>
+        记录
+      </HistoryHeader>
       {failure && <p className="history-note" role="alert">{failure}</p>}
       {sessions?.length === 0 && <p className="history-note">还没有记录。连接设备后，每次会话都会自动记录。</p>}
       {sessions && sessions.length > 0 && (

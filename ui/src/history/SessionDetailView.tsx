@@ -1,6 +1,6 @@
-import { ArrowLeft } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
 import { errorText } from '../native/errorText';
+import { HistoryHeader } from './HistoryHeader';
 import {
   chooseExportPath,
   deleteSession,
@@ -62,12 +62,9 @@ export function SessionDetailView({ id, onBack, onDeleted }: SessionDetailViewPr
   const zoneTotal = derived ? derived.zones.reduce((a, b) => a + b, 0) : 0;
   return (
     <section className="history" aria-label="会话详情">
-      <header className="settings-header">
-        <button type="button" className="control-button back-button" aria-label="返回记录列表" title="返回" onClick={onBack}>
-          <ArrowLeft aria-hidden="true" />
-        </button>
-        <h1>{summary ? sessionDate(summary.startedMs) : '记录'}</h1>
-      </header>
+      <HistoryHeader backLabel="返回记录列表" onBack={onBack}>
+        {summary ? sessionDate(summary.startedMs) : '记录'}
+      </HistoryHeader>
       {note && <p className="history-note" role="status">{note}</p>}
       {summary && session && derived && (
         <>
