@@ -15,6 +15,8 @@ packages=(
   # The live feed's HTTP, event-stream and WebSocket server, and a WebSocket client its tests
   # read it with.
   libsoup-3.0-dev python3-websocket
+  # The session record's database, and its command line for looking into it by hand.
+  libsqlite3-dev sqlite3
   xvfb xauth dbus dbus-x11 webkit2gtk-driver imagemagick x11-utils xdotool openbox procps
   # GNOME's compositor, headless, with the XWayland it starts: the desktop tests on Wayland.
   mutter xwayland wmctrl

@@ -30,6 +30,9 @@
 #include "outputs/outputs.hpp"
 #include "package/window_labels.hpp"
 #include "sessions/link_preference_commands.hpp"
+#include "sessions/export_path_command.hpp"
+#include "sessions/session_commands.hpp"
+#include "sessions/session_recording.hpp"
 
 namespace vantrel::app {
 namespace {
@@ -42,7 +45,8 @@ constexpr std::size_t bluetooth_workers = 2;
 
 int run_application(shell::Shell& shell, shell::AppConfig config,
                     std::shared_ptr<ble::Central> central,
-                    launch::AutostartLocator start_at_login, outputs::OutputPorts output_ports) {
+                    launch::AutostartLocator start_at_login, outputs::OutputPorts output_ports,
+                    sessions::SessionPorts session_ports) {
   const auto default_icon = config.default_window_icon;
   displays::TrayIndicator tray{shell, shell, default_icon};
   displays::FloatingWindows floating{shell, shell};
@@ -63,6 +67,8 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   outputs::Outputs outputs{output_settings.current(), std::move(output_ports.open_osc),
                            std::move(output_ports.open_feed), output_ports.pages};
   listeners.add(outputs);
+  sessions::SessionRecording recording{std::move(session_ports)};
+  listeners.add(recording.listener());
   async::WorkerThreads workers{bluetooth_workers};
   displays::TrayValueAge tray_value{tray, workers.executor()};
   const ble::BleServices bluetooth{workers.executor(),
@@ -102,6 +108,8 @@ int run_application(shell::Shell& shell, shell::AppConfig config,
   for (auto& command : sessions::link_preference_commands(link_preferences)) {
     commands.push_back(std::move(command));
   }
+  for (auto& command : sessions::session_commands(recording)) commands.push_back(std::move(command));
+  commands.push_back(sessions::choose_export_path_command(shell));
   const Dispatcher dispatcher{std::move(commands)};
   const PageRequests requests{shell, dispatcher};
   shell.set_page_message_handler(

@@ -35,6 +35,14 @@ Result<std::string> string_argument(const Json& args, std::string_view command,
   return (*value)->get<std::string>();
 }
 
+Result<std::int64_t> integer_argument(const Json& args, std::string_view command,
+                                     std::string_view key) {
+  auto value = lookup(args, command, key);
+  if (!value) return std::move(value).error();
+  if (!(*value)->is_number_integer()) return mistyped(**value, command, key, "an integer");
+  return (*value)->get<std::int64_t>();
+}
+
 Result<bool> bool_argument(const Json& args, std::string_view command, std::string_view key) {
   auto value = lookup(args, command, key);
   if (!value) return std::move(value).error();

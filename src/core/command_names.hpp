@@ -35,6 +35,13 @@ inline constexpr std::string_view set_overlay_style = "set_overlay_style";
 inline constexpr std::string_view get_link_preferences = "get_link_preferences";
 inline constexpr std::string_view set_link_preferences = "set_link_preferences";
 inline constexpr std::string_view forget_sensor = "forget_sensor";
+inline constexpr std::string_view list_sessions = "list_sessions";
+inline constexpr std::string_view get_session = "get_session";
+inline constexpr std::string_view export_session_csv = "export_session_csv";
+inline constexpr std::string_view delete_session = "delete_session";
+inline constexpr std::string_view get_session_settings = "get_session_settings";
+inline constexpr std::string_view set_session_settings = "set_session_settings";
+inline constexpr std::string_view choose_export_path = "choose_export_path";
 }  // namespace command_name
 
 inline constexpr std::array command_names = {
@@ -60,6 +67,13 @@ inline constexpr std::array command_names = {
     command_name::get_link_preferences,
     command_name::set_link_preferences,
     command_name::forget_sensor,
+    command_name::list_sessions,
+    command_name::get_session,
+    command_name::export_session_csv,
+    command_name::delete_session,
+    command_name::get_session_settings,
+    command_name::set_session_settings,
+    command_name::choose_export_path,
 };
 
 // The first name that occurs twice; none when every name is different.

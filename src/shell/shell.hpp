@@ -58,6 +58,12 @@ public:
   // Hands a URL to the system's default handler without waiting for it on the UI thread; `done`
   // runs on the UI thread with the outcome once the handler was started or refused.
   virtual void open_uri(const std::string& uri, std::function<void(Result<Done>)> done) = 0;
+
+  // Asks the user where to save a file, in the desktop's own save dialog, offering
+  // `suggested_name`; `chosen` runs on the UI thread with the path, or none when the user
+  // cancelled. UI thread only.
+  virtual void choose_save_path(const std::string& suggested_name,
+                                std::function<void(std::optional<std::string>)> chosen) = 0;
 };
 
 }  // namespace vantrel::shell

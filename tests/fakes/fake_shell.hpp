@@ -162,6 +162,12 @@ public:
 
   void emit(std::string_view event, std::string payload_json) override;
   void open_uri(const std::string& uri, std::function<void(Result<Done>)> done) override;
+  // Answers with `save_path_choice` at once.
+  void choose_save_path(const std::string&,
+                        std::function<void(std::optional<std::string>)> chosen) override {
+    chosen(save_path_choice);
+  }
+  std::optional<std::string> save_path_choice;
 
   // Scripting. Operations: "build", "build_window", "set_theme", "create_tray", "open_uri".
   void fail(std::string_view operation, std::string message);

@@ -100,6 +100,36 @@ export function installFakeBridge({ latest = null, adapter = 'on' } = {}) {
       is_connected: false,
       last_seen_ms: Date.now() - ago,
     }));
+  // Three recorded sessions, the newest an hour's ride at one sample a second with RR intervals:
+  // intervals, a climb and a sprint, with a slow drift of the beat-to-beat variation.
+  const recorded = (id, startedMs, seconds, base, withRr) => {
+    const timesMs = [];
+    const bpm = [];
+    const rrMs = [];
+    for (let i = 0; i < seconds; i++) {
+      const effort = base + 38 * Math.max(0, Math.sin(i / 420)) + 22 * (i > seconds * 0.8 ? 1 : 0);
+      const value = Math.round(effort + 4 * Math.sin(i / 9) + ((i * 7919) % 5) - 2);
+      timesMs.push(startedMs + i * 1000);
+      bpm.push(value);
+      const beat = 60000 / value;
+      rrMs.push(withRr ? [Math.round((beat + 12 * Math.sin(i / 3)) * 100) / 100] : null);
+    }
+    const sum = bpm.reduce((a, b) => a + b, 0);
+    return {
+      summary: {
+        id, startedMs, endedMs: timesMs[timesMs.length - 1], open: false, deviceId: 'E1:22:6B:40:9C:11',
+        deviceName: 'Polar H10 8C2F41', battery: 82, manufacturer: 'Vantrel Labs', model: 'HR Relay 2',
+        sampleCount: seconds, avgBpm: Math.round((sum / seconds) * 10) / 10,
+        minBpm: Math.min(...bpm), maxBpm: Math.max(...bpm),
+      },
+      timesMs, bpm, rrMs, gaps: id === 3 ? [{ fromMs: startedMs + 1800000, toMs: startedMs + 1812000 }] : [],
+    };
+  };
+  const sessions = [
+    recorded(3, Date.UTC(2026, 11, 17, 10, 5), 3600, 96, true),
+    recorded(2, Date.UTC(2026, 11, 15, 18, 40), 1520, 88, true),
+    recorded(1, Date.UTC(2026, 11, 12, 7, 12), 610, 70, false),
+  ];
   const listeners = new Map();
   let finishConnect = () => {};
   // The adapter's radio, as "ble://adapter-state" tells it; a scan fails while it is not on.
@@ -145,6 +175,14 @@ export function installFakeBridge({ latest = null, adapter = 'on' } = {}) {
     set_heart_rate_tray_visible: ({ visible }) => visible,
     set_floating_window_visible: ({ visible }) => visible,
     set_floating_settings_window_visible: ({ visible }) => visible,
+    list_sessions: () => sessions.map((session) => session.summary),
+    get_session: ({ id }) => sessions.find((session) => session.summary.id === id) ?? null,
+    get_session_settings: () => ({
+      retentionDays: 90,
+      maxHeartRate: null,
+      age: 34,
+      database: { access: 'writable', problem: null, location: '/home/user/.local/share/com.vantrel.desktop/sessions.sqlite3' },
+    }),
     start_at_login: ({ enabled = startsAtLogin.enabled, hidden = startsAtLogin.hidden }) => {
       startsAtLogin = { enabled, hidden };
       return startsAtLogin;

@@ -104,6 +104,24 @@ async function adapterStates(context, url, scheme) {
   await page.close();
 }
 
+async function history(context, url, scheme) {
+  const page = await openMainWindow(context, url, scheme, CURRENT_RELEASE);
+  await page.getByRole('button', { name: '打开记录' }).click();
+  await page.waitForSelector('.history-row');
+  await page.waitForTimeout(SETTLE_MS);
+  await shoot(page, scheme, '14-history-list');
+  await page.locator('.history-row').first().click();
+  await page.waitForSelector('.session-chart');
+  await page.waitForTimeout(SETTLE_MS);
+  await shoot(page, scheme, '15-history-session');
+  await page.getByRole('button', { name: '心率放大' }).click();
+  await page.getByRole('button', { name: '心率放大' }).click();
+  await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+  await page.waitForTimeout(400);
+  await shoot(page, scheme, '16-history-session-zoomed-lower-half');
+  await page.close();
+}
+
 async function updateDialog(context, url, scheme) {
   const page = await openMainWindow(context, url, scheme, NEWER_RELEASE);
   await page.waitForSelector('.update-dialog');
@@ -119,6 +137,7 @@ async function main() {
   const browser = await launchChromium();
   try {
     for (const scheme of ['light', 'dark']) {
+      await history(browser.context, server.url, scheme);
       await linkStates(browser.context, server.url, scheme);
       await updateDialog(browser.context, server.url, scheme);
       await adapterStates(browser.context, server.url, scheme);

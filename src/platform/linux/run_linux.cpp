@@ -17,6 +17,8 @@
 #include "platform/linux/osc/liblo_osc_sender.hpp"
 #include "platform/linux/tray/host_presence.hpp"
 #include "platform/linux/tray/status_notifier_tray.hpp"
+#include "sessions/session_settings.hpp"
+#include "sessions/sqlite/this_users_session_store.hpp"
 
 namespace vantrel {
 
@@ -40,7 +42,12 @@ int run(int argc, char** argv) {
                               outputs::OutputPorts{&outputs::OutputSettingsStore::for_this_user,
                                                    &platform::linux_osc::open_liblo_osc_sender,
                                                    &platform::linux_feed::open_soup_feed_server,
-                                                   package::embedded_assets()});
+                                                   package::embedded_assets()},
+                              sessions::SessionPorts{&sessions::sqlite::open_this_users_session_store,
+                                                     [] {
+                                                       return storage::SettingsFile::for_this_user(
+                                                           sessions::SessionSettingsStore::file_name);
+                                                     }});
 }
 
 }  // namespace vantrel

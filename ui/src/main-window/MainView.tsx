@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { HistoryView } from '../history/HistoryView';
 import { LinkController } from '../link/LinkController';
 import { nativeBridge } from '../native/bridge';
 import { useStoreValue } from '../store/useStoreValue';
@@ -27,6 +28,7 @@ export function MainView() {
 
   const { update } = useUpdateChecker(APP_VERSION);
   const [settingsOpen, setSettingsOpen] = useState(false);
+  const [historyOpen, setHistoryOpen] = useState(false);
   const [updateDialogOpen, setUpdateDialogOpen] = useState(false);
   // Each update found opens the dialog once by itself; the badge reopens it.
   useEffect(() => {
@@ -38,14 +40,19 @@ export function MainView() {
 
   return (
     <div className={settingsOpen ? 'app-shell settings-mode' : 'app-shell'}>
-      {!settingsOpen && (
+      {!settingsOpen && !historyOpen && (
         <Toolbar
           update={update}
           onSettingsToggle={() => setSettingsOpen(true)}
+          onHistoryOpen={() => setHistoryOpen(true)}
           onUpdateClick={() => setUpdateDialogOpen(true)}
         />
       )}
-      <Workspace link={link} view={view} onCloseSettings={() => setSettingsOpen(false)} />
+      {historyOpen ? (
+        <HistoryView onBack={() => setHistoryOpen(false)} />
+      ) : (
+        <Workspace link={link} view={view} onCloseSettings={() => setSettingsOpen(false)} />
+      )}
       <footer className="app-version">v{APP_VERSION}</footer>
       {update && updateDialogOpen && (
         <UpdateDialog update={update} onClose={() => setUpdateDialogOpen(false)} />

@@ -1,4 +1,4 @@
-import { Settings } from 'lucide-react';
+import { History, Settings } from 'lucide-react';
 import { EASE } from '../theme/easing';
 import { ThemeSwitcher } from '../theme/ThemeSwitcher';
 import { useEntrance } from '../theme/useEntrance';
@@ -10,10 +10,11 @@ import './toolbar.css';
 interface ToolbarProps {
   update: UpdateRecord | null;
   onSettingsToggle: () => void;
+  onHistoryOpen: () => void;
   onUpdateClick: () => void;
 }
 
-export function Toolbar({ update, onSettingsToggle, onUpdateClick }: ToolbarProps) {
+export function Toolbar({ update, onSettingsToggle, onHistoryOpen, onUpdateClick }: ToolbarProps) {
   const ref = useEntrance<HTMLElement>({ y: -8, duration: 0.38, ease: EASE.cubicOut });
   return (
     <header className="toolbar" ref={ref}>
@@ -25,6 +26,15 @@ export function Toolbar({ update, onSettingsToggle, onUpdateClick }: ToolbarProp
         <p className="toolbar-subtitle">BLE Heart Rate Monitor</p>
       </div>
       <ThemeSwitcher />
+      <button
+        type="button"
+        className="round-button settings-button"
+        aria-label="打开记录"
+        title="记录"
+        onClick={onHistoryOpen}
+      >
+        <History aria-hidden="true" />
+      </button>
       <button
         type="button"
         className="round-button settings-button"

@@ -14,17 +14,17 @@ import type {
   StartAtLogin,
 } from './records';
 
-type Fields = Record<string, unknown>;
+export type Fields = Record<string, unknown>;
 
-function asObject(value: unknown): Fields | null {
+export function asObject(value: unknown): Fields | null {
   return typeof value === 'object' && value !== null && !Array.isArray(value)
     ? (value as Fields)
     : null;
 }
 
-const isNumber = (value: unknown): value is number =>
+export const isNumber = (value: unknown): value is number =>
   typeof value === 'number' && Number.isFinite(value);
-const textOrNull = (value: unknown) => (typeof value === 'string' ? value : null);
+export const textOrNull = (value: unknown) => (typeof value === 'string' ? value : null);
 const textOrEmpty = (value: unknown) => (typeof value === 'string' ? value : '');
 
 export function readHeartRateSample(value: unknown): HeartRateSample | null {

@@ -20,6 +20,7 @@
 #include "platform/linux/gtk/pixbuf.hpp"
 #include "platform/linux/gtk/theme.hpp"
 #include "platform/linux/gtk/ui_thread.hpp"
+#include "platform/linux/gtk/save_dialog.hpp"
 #include "platform/linux/gtk/uri_launcher.hpp"
 
 namespace vantrel::platform {
@@ -226,6 +227,11 @@ void GtkShell::emit(std::string_view event, std::string payload_json) {
 
 void GtkShell::open_uri(const std::string& uri, std::function<void(Result<Done>)> done) {
   launch_default_handler(uri, std::move(done));
+}
+
+void GtkShell::choose_save_path(const std::string& suggested_name,
+                                std::function<void(std::optional<std::string>)> chosen) {
+  ask_save_path(suggested_name, std::move(chosen));
 }
 
 }  // namespace vantrel::platform

@@ -48,6 +48,8 @@ public:
 
   void emit(std::string_view event, std::string payload_json) override;
   void open_uri(const std::string& uri, std::function<void(Result<Done>)> done) override;
+  void choose_save_path(const std::string& suggested_name,
+                        std::function<void(std::optional<std::string>)> chosen) override;
 
 private:
   // False once this start has handed over to an instance that runs already.

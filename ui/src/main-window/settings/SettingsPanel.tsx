@@ -4,6 +4,7 @@ import { EASE } from '../../theme/easing';
 import { useEntrance } from '../../theme/useEntrance';
 import { traySwitchState } from '../shared/traySwitch';
 import { OutputsSection } from './OutputsSection';
+import { RecordsSection } from './RecordsSection';
 import { SensorMemorySection } from './SensorMemorySection';
 import { SettingsRow } from './SettingsRow';
 import { StartAtLoginRows } from './StartAtLoginRows';
@@ -80,6 +81,7 @@ export function SettingsPanel(props: SettingsPanelProps) {
       </div>
       <SensorMemorySection />
       <OutputsSection />
+      <RecordsSection />
     </section>
   );
 }
