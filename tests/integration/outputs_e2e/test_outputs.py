@@ -105,7 +105,7 @@ class OutputsOfTheRealExecutable(AppOnSimulatedBluez):
 
     def test_3_the_settings_panel_shows_each_output_running(self):
         self.session.click(".settings-button")
-        statuses = ("return Array.from(document.querySelectorAll('.outputs-section"
+        statuses = ("return Array.from(document.querySelectorAll('section[aria-label=\"输出\"]"
                     " .settings-row-status'), (status) => status.textContent);")
         read = lambda: self.session.run(  # noqa: E731
             f"const done = arguments[0]; done((() => {{ {statuses} }})());")

@@ -1,4 +1,4 @@
-import { History, Settings } from 'lucide-react';
+import { History, Settings, type LucideIcon } from 'lucide-react';
 import { EASE } from '../theme/easing';
 import { ThemeSwitcher } from '../theme/ThemeSwitcher';
 import { useEntrance } from '../theme/useEntrance';
@@ -26,24 +26,47 @@ export function Toolbar({ update, onSettingsToggle, onHistoryOpen, onUpdateClick
         <p className="toolbar-subtitle">BLE Heart Rate Monitor</p>
       </div>
       <ThemeSwitcher />
-      <button
-        type="button"
-        className="round-button settings-button"
-        aria-label="打开记录"
+      <ToolbarButton
+        kind="records"
+        label="打开记录"
         title="记录"
+        Icon={History}
         onClick={onHistoryOpen}
-      >
-        <History aria-hidden="true" />
-      </button>
-      <button
-        type="button"
-        className="round-button settings-button"
-        aria-label="打开设置"
+      />
+      <ToolbarButton
+        kind="settings"
+        label="打开设置"
         title="设置"
+        Icon={Settings}
         onClick={onSettingsToggle}
-      >
-        <Settings aria-hidden="true" />
-      </button>
+      />
     </header>
+  );
+}
+
+/** A round icon button of the toolbar; its kind names it for the style sheet and for tests. */
+function ToolbarButton({
+  kind,
+  label,
+  title,
+  Icon,
+  onClick,
+}: {
+  kind: string;
+  label: string;
+  title: string;
+  Icon: LucideIcon;
+  onClick: () => void;
+}) {
+  return (
+    <button
+      type="button"
+      className={`round-button toolbar-button ${kind}-button`}
+      aria-label={label}
+      title={title}
+      onClick={onClick}
+    >
+      <Icon aria-hidden="true" />
+    </button>
   );
 }
