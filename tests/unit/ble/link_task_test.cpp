@@ -70,8 +70,10 @@ TEST_F(LinkTaskTest, TellsTheLinkListenersEachSampleWithItsDetailAndEveryStatus)
   for (const auto& status : statuses()) expected.push_back("status " + compact(to_json(status)));
   expected.push_back("measured " + compact(to_json(*sample)) + " " + compact(to_json(detail)));
   central_->drop_link(sensor_);
-  ASSERT_TRUE(eventually([&] { return link_cleared(); }));
-  ASSERT_EQ(last_status()->state, connection_state::disconnected);
+  // The link is cleared before its end is announced: wait for the announcement itself.
+  ASSERT_TRUE(eventually([&] {
+    return link_cleared() && last_status()->state == connection_state::disconnected;
+  }));
   expected.push_back("status " + compact(to_json(*last_status())));
   EXPECT_EQ(listener_.calls(), expected);
 }
