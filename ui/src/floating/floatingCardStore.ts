@@ -40,7 +40,8 @@ const tellOverlay = (style: FloatingStyle) => {
 
 // The fields the link's events and the latest-sample answer write.
 const LINK_FIELDS = ['sample', 'sampleArrivedAt', 'live'] as const;
-const NO_VALUE = { sample: null, sampleArrivedAt: null, live: false };
+/** A card with no value to show: the floating card's and the overlay's. */
+export const NO_VALUE = { sample: null, sampleArrivedAt: null, live: false };
 
 /**
  * What the floating card shows. It only listens: the main window drives the link, the

@@ -1,4 +1,4 @@
-import { isWaitingState, type FloatingCardState } from '../floating/floatingCardStore';
+import { isWaitingState, NO_VALUE, type FloatingCardState } from '../floating/floatingCardStore';
 import { normalizeFloatingStyle } from '../floating-style/normalize';
 import { SnapshotStore } from '../store/snapshotStore';
 
@@ -19,13 +19,7 @@ const openEventSource: OpenStream = (url) => new EventSource(url);
 export class OverlayCardStore extends SnapshotStore<FloatingCardState> {
   constructor(private readonly open: OpenStream = openEventSource) {
     // The feed tells no adapter state: the overlay says only what the link says.
-    super({
-      sample: null,
-      sampleArrivedAt: null,
-      live: false,
-      bluetoothOff: false,
-      style: normalizeFloatingStyle({}),
-    });
+    super({ ...NO_VALUE, bluetoothOff: false, style: normalizeFloatingStyle({}) });
   }
 
   /** Follows the feed until the returned function is called. */
@@ -68,7 +62,7 @@ export class OverlayCardStore extends SnapshotStore<FloatingCardState> {
       };
       this.patch({ sample, sampleArrivedAt: Date.now(), live: true });
     } else if (fields.type === 'link' && typeof fields.state === 'string') {
-      if (isWaitingState(fields.state)) this.patch({ sample: null, sampleArrivedAt: null, live: false });
+      if (isWaitingState(fields.state)) this.patch(NO_VALUE);
     } else if (fields.type === 'style') {
       this.patch({ style: normalizeFloatingStyle(fields.style) });
     }
