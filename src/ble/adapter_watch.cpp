@@ -19,14 +19,13 @@ bool radio_off(std::optional<AdapterState> state) {
 
 asio::awaitable<void> tell_adapter_state(const BleServices& services,
                                          std::optional<AdapterHandle> adapter, AdapterState next) {
-  bool was_off = false;
-  {
-    const auto state = co_await services.runtime->lock();
-    if (adapter && state->adapter != adapter) co_return;
-    if (state->adapter_state == next) co_return;
-    was_off = radio_off(state->adapter_state);
-    state->adapter_state = next;
-  }
+  // Told while the state is held, so that two tellers on different threads are heard in the
+  // order their states took hold and the last word is the state kept.
+  const auto state = co_await services.runtime->lock();
+  if (adapter && state->adapter != adapter) co_return;
+  if (state->adapter_state == next) co_return;
+  const bool was_off = radio_off(state->adapter_state);
+  state->adapter_state = next;
   if (radio_off(next) != was_off) services.tray.say_bluetooth_off(radio_off(next));
   services.events.emit(event_name::adapter_state,
                        compact(Json(std::string(adapter_state_text(next)))));

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ble/tray_heart_rate.hpp"
@@ -24,9 +26,13 @@ public:
   }
 
   void say_bluetooth_off(bool off) override {
+    std::this_thread::sleep_for(bluetooth_word_delay);
     std::lock_guard lock(mutex_);
     calls_.push_back(off ? "bluetooth off" : "bluetooth on");
   }
+
+  // How long the tray takes to change its words for the radio, as a busy desktop might.
+  std::chrono::milliseconds bluetooth_word_delay{0};
 
   std::vector<std::string> calls() const {
     std::lock_guard lock(mutex_);

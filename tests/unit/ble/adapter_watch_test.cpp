@@ -147,6 +147,20 @@ TEST_F(AdapterWatch, AWatchThatLostItsStreamOpensANewOneAndCatchesUp) {
   EXPECT_TRUE(eventually([&] { return central_->open_adapter_change_streams() == 1; }));
 }
 
+TEST_F(AdapterWatch, StatesToldAtOnceReachThePagesInTheOrderTheyTookHold) {
+  // The watch tells "off" and stops at the tray; meanwhile the blocked switch tells "blocked".
+  // The pages must end on the state the app holds, not on the one that was slower to be told.
+  tray_.bluetooth_word_delay = std::chrono::milliseconds(200);
+  central_->set_power(hci0, AdapterPower::off);
+  central_->answer_power_switch(PowerSwitch::blocked);
+  spawn_adapter_initialisation(services());
+  ASSERT_TRUE(eventually([&] { return snapshot().adapter_state == AdapterState::off; }));
+  EXPECT_FALSE(run(turn_on_bluetooth(services())).ok());
+  EXPECT_TRUE(eventually([&] { return payloads("ble://adapter-state").size() == 2; }));
+  EXPECT_EQ(payloads("ble://adapter-state"), (std::vector<std::string>{"\"off\"", "\"blocked\""}));
+  EXPECT_EQ(snapshot().adapter_state, AdapterState::blocked);
+}
+
 // "turn_on_bluetooth": the answer and what the pages are told, by the stack's answer.
 struct PowerCase {
   std::string name;
