@@ -20,6 +20,8 @@ packages=(
   xvfb xauth dbus dbus-x11 webkit2gtk-driver imagemagick x11-utils xdotool openbox procps
   # GNOME's compositor, headless, with the XWayland it starts: the desktop tests on Wayland.
   mutter xwayland wmctrl
+  # KDE's compositor, headless, the same way.
+  kwin-wayland
   # A wlroots compositor, headless, with its screenshot tool; the floating card as an overlay
   # surface where a Wayland session has no XWayland.
   sway grim libgtk-layer-shell-dev

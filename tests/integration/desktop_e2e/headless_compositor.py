@@ -16,6 +16,7 @@ from private_bus import end_private_bus, start_private_bus  # noqa: E402
 
 class HeadlessCompositor:
     def __init__(self, name):
+        self.name = name
         self.runtime = pathlib.Path(tempfile.mkdtemp(prefix=f"vantrel-{name}-"))
         self.runtime.chmod(0o700)
         self._log_path = self.runtime / f"{name}.log"
@@ -30,6 +31,11 @@ class HeadlessCompositor:
         self._log = open(self._log_path, "wb")
         self.process = subprocess.Popen(command, env=env, stdout=self._log,
                                         stderr=subprocess.STDOUT)
+
+    def x11(self, *command):
+        """A command against the session's X server (its XWayland); its output."""
+        return subprocess.run(list(command), env=self.env(), capture_output=True,
+                              text=True).stdout
 
     def log(self):
         return self._log_path.read_text(errors="replace")

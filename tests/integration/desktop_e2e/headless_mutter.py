@@ -5,7 +5,6 @@ would move it: pointer events made up inside XWayland never reach a move the com
 
 import os
 import pathlib
-import subprocess
 import sys
 import time
 
@@ -104,11 +103,6 @@ class HeadlessMutter(HeadlessCompositor):
                            DISPLAY=self.x_display, XAUTHORITY=self._cookie())
         environment.update(changes)
         return environment
-
-    def x11(self, *command):
-        """A command against XWayland; its output."""
-        return subprocess.run(list(command), env=self.env(), capture_output=True,
-                              text=True).stdout
 
     def pointer(self):
         return Pointer(self.bus_address)

@@ -1,76 +1,16 @@
 """A pointer for a wlroots compositor that has no input device of its own (sway headless): a
 Wayland client that adds a virtual pointer to the seat (the wlr virtual-pointer protocol) and
-moves and presses it as a hand would. Debian ships no client for that protocol, so this one
-speaks the Wayland wire protocol itself: a few requests on one socket, no library."""
+moves and presses it as a hand would."""
 
-import pathlib
-import socket
 import struct
 import time
 
-LEFT_BUTTON = 0x110  # BTN_LEFT of the kernel's input codes
-DISPLAY_ID, REGISTRY_ID = 1, 2
+from wayland_wire import LEFT_BUTTON, Connection
+
 MANAGER = "zwlr_virtual_pointer_manager_v1"
-# Requests by their opcodes in the protocols' XML.
-GET_REGISTRY, SYNC, BIND, CREATE_VIRTUAL_POINTER = 1, 0, 0, 0
+# Requests by their opcodes in the protocol's XML.
+CREATE_VIRTUAL_POINTER = 0
 MOTION_ABSOLUTE, BUTTON, FRAME, DESTROY = 1, 2, 4, 8
-# Events.
-DISPLAY_ERROR, REGISTRY_GLOBAL, CALLBACK_DONE = 0, 0, 0
-
-
-def _string(text):
-    data = text.encode() + b"\0"
-    return struct.pack("=I", len(data)) + data + b"\0" * (-len(data) % 4)
-
-
-class _Connection:
-    def __init__(self, path):
-        self._socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self._socket.connect(str(path))
-        self._next_id = REGISTRY_ID + 1
-        self._received = b""
-
-    def new_id(self):
-        self._next_id += 1
-        return self._next_id - 1
-
-    def send(self, target, opcode, payload=b""):
-        size = 8 + len(payload)
-        self._socket.sendall(struct.pack("=II", target, size << 16 | opcode) + payload)
-
-    def roundtrip(self):
-        """Waits until the compositor has handled every request so far; the events it sent
-        meanwhile, as (object, opcode, payload)."""
-        callback = self.new_id()
-        self.send(DISPLAY_ID, SYNC, struct.pack("=I", callback))
-        events = []
-        while True:
-            target, opcode, payload = self._read_event()
-            if target == DISPLAY_ID and opcode == DISPLAY_ERROR:
-                _, code = struct.unpack_from("=II", payload)
-                message = payload[12:12 + struct.unpack_from("=I", payload, 8)[0] - 1]
-                raise RuntimeError(f"the compositor refused a request ({code}): "
-                                   f"{message.decode(errors='replace')}")
-            if target == callback and opcode == CALLBACK_DONE:
-                return events
-            events.append((target, opcode, payload))
-
-    def _read_event(self):
-        while len(self._received) < 8 or len(self._received) < self._size():
-            chunk = self._socket.recv(65536)
-            if not chunk:
-                raise RuntimeError("the compositor closed the connection")
-            self._received += chunk
-        target, word = struct.unpack_from("=II", self._received)
-        size = word >> 16
-        payload, self._received = self._received[8:size], self._received[size:]
-        return target, word & 0xFFFF, payload
-
-    def _size(self):
-        return struct.unpack_from("=II", self._received)[1] >> 16
-
-    def close(self):
-        self._socket.close()
 
 
 class VirtualPointer:
@@ -79,19 +19,9 @@ class VirtualPointer:
 
     def __init__(self, runtime_dir, wayland_display, width, height):
         self._extent = (width, height)
-        self._wayland = _Connection(pathlib.Path(runtime_dir) / wayland_display)
+        self._wayland = Connection(runtime_dir, wayland_display)
         try:
-            self._wayland.send(DISPLAY_ID, GET_REGISTRY, struct.pack("=I", REGISTRY_ID))
-            globals_ = {}
-            for target, opcode, payload in self._wayland.roundtrip():
-                if target == REGISTRY_ID and opcode == REGISTRY_GLOBAL:
-                    name, length = struct.unpack_from("=II", payload)
-                    globals_[payload[8:8 + length - 1].decode()] = name
-            if MANAGER not in globals_:
-                raise RuntimeError(f"the compositor offers no {MANAGER}")
-            manager = self._wayland.new_id()
-            self._wayland.send(REGISTRY_ID, BIND, struct.pack("=I", globals_[MANAGER]) +
-                               _string(MANAGER) + struct.pack("=II", 1, manager))
+            manager = self._wayland.bind(MANAGER, 1)
             self._pointer = self._wayland.new_id()
             self._wayland.send(manager, CREATE_VIRTUAL_POINTER, struct.pack("=II", 0,
                                                                            self._pointer))
