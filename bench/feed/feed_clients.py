@@ -1,11 +1,14 @@
 """The live feed under load: the real executable live against the simulated BlueZ on a virtual
-display, its feed turned on, read by 200 event-stream clients at once (raw sockets on one
-selector thread, as many browser sources and dashboards would be).
+display, its feed and OSC turned on, the feed read by 200 event-stream clients at once (raw
+sockets on one selector thread, as many browser sources and dashboards would be), OSC by liblo's
+oscdump.
 
 It prints, beside their budgets:
-- sensor to event: the simulator's emission to the sample's event read by a client, p50 and p99,
-  at 1 Hz and at 20 Hz (the benchmark sends every notification itself; the emission stamp is
-  taken just before the request, so a figure overstates by at most its round trip, printed);
+- sensor to event and sensor to OSC message, p50 and p99, at 1 Hz and at 20 Hz: from BlueZ's
+  signal carrying the notification, as dbus-monitor beside the application gets it (the moment
+  the application could first see it; the simulator's own handling of the benchmark's request is
+  not the application's), to the sample's event read by a client and to its OSC message read by
+  oscdump (the benchmark sends every notification itself);
 - the application process's share of one core with the sensor at 20 Hz and the feed on, without a
   client (the windows' own work at 20 Hz: the bridge's events, GTK) and with the 200 clients; the
   budget holds what the clients add, the feed's own cost;
@@ -26,8 +29,10 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sensor_to_screen"))
+from arrivals import BusSignals, OscArrivals  # noqa: E402
 from measuring import Verdicts, core_share_by_process, percentile  # noqa: E402
 from live_session import SENSOR, LiveSession  # noqa: E402
 from sensor_to_screen import Sensor  # noqa: E402
@@ -92,6 +97,12 @@ class EventClients:
             key.fileobj.close()
 
 
+def free_udp_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
 def resident_kb(pid):
     for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
         if line.startswith("VmRSS:"):
@@ -99,23 +110,29 @@ def resident_kb(pid):
     return 0
 
 
-def sensor_to_event(live, clients, rate_hz, samples):
-    """Latencies (ms) of `samples` notifications at `rate_hz`, and the longest round trip."""
+def sensor_to_outputs(live, signals, clients, osc, rate_hz, samples):
+    """Latencies (ms) from BlueZ's signal to the sample's event and to its OSC message, for
+    `samples` notifications at `rate_hz`."""
     sensor = Sensor(live.bluez.address)
-    latencies, round_trip = [], 0.0
+    to_event, to_osc = [], []
     try:
         start = time.monotonic() + 0.5
         for k in range(samples):
             time.sleep(max(0.0, start + k / rate_hz - time.monotonic()))
             value = 40 + (k % 150)
+            for arrivals in (signals, osc):
+                arrivals.forget(value)
             clients.arrivals.pop(value, None)
-            emission = sensor.notify(value)
-            round_trip = max(round_trip, emission.answered_ms - emission.sent_ms)
-            if wait_for(lambda: value in clients.arrivals, timeout=2):
-                latencies.append(clients.arrivals[value][0] - emission.sent_ms)
+            sensor.notify(value)
+            arrived = lambda: (signals.first(value) is not None  # noqa: E731
+                               and value in clients.arrivals and osc.first(value) is not None)
+            if wait_for(arrived, timeout=2):
+                signal_ms = signals.first(value)
+                to_event.append(clients.arrivals[value][0] - signal_ms)
+                to_osc.append(osc.first(value) - signal_ms)
     finally:
         sensor.close()
-    return latencies, round_trip
+    return to_event, to_osc
 
 
 def main():
@@ -125,17 +142,18 @@ def main():
     options = parser.parse_args()
     app = str(pathlib.Path(options.app).resolve())
     verdicts = Verdicts()
+    port, osc_port = free_port(), free_udp_port()
     with tempfile.TemporaryDirectory(prefix="vantrel-feed-bench-") as logs, \
+            OscArrivals(osc_port, "/avatar/parameters/HR") as osc, \
             LiveSession(app, logs, interval_ms=SILENT_INTERVAL_MS) as live:
-        port = free_port()
-        settings = {"osc": {"enabled": False, "host": "127.0.0.1", "port": 9000,
+        settings = {"osc": {"enabled": True, "host": "127.0.0.1", "port": osc_port,
                             "prefix": "/avatar/parameters/"},
                     "feed": {"enabled": True, "port": port, "allowedOrigins": []},
                     "textFile": {"enabled": False, "path": ""}}
         invoke = lambda name, args: live.session.call(  # noqa: E731
             f"window.__VANTREL_IPC__.invoke({json.dumps(name)}, {json.dumps(args)})")
         if "ok" not in invoke("set_output_settings", settings):
-            raise RuntimeError("the feed could not be turned on")
+            raise RuntimeError("the feed and OSC could not be turned on")
         if not wait_for(lambda: invoke("get_output_state", {})["ok"]["feed"]["running"]):
             raise RuntimeError("the feed never ran")
 
@@ -154,17 +172,22 @@ def main():
 
             live.set_sensor_interval(SILENT_INTERVAL_MS)
             time.sleep(1)
-            print(f"\nThe live feed, {CLIENTS} event-stream clients:")
-            for rate_hz, samples in LATENCY_SAMPLES.items():
-                latencies, round_trip = sensor_to_event(live, clients, rate_hz, samples)
-                verdicts.note(f"  {rate_hz} Hz: events read / sent", f"{len(latencies)} / {samples}")
-                verdicts.note(f"  {rate_hz} Hz: longest notify round trip", f"{round_trip:.2f} ms")
-                verdicts.note(f"  {rate_hz} Hz: sensor to event p50",
-                              f"{percentile(latencies, 0.5):.2f} ms")
-                verdicts.check(f"{rate_hz} Hz: sensor to event p99",
-                               f"{percentile(latencies, 0.99):.2f} ms", f"<= {P99_BUDGET_MS:.0f} ms",
-                               len(latencies) == samples
-                               and percentile(latencies, 0.99) <= P99_BUDGET_MS)
+            print(f"\nThe live feed, {CLIENTS} event-stream clients, and OSC:")
+            with BusSignals(live.bluez.address) as signals:
+                time.sleep(1)  # dbus-monitor is listening by then
+                for rate_hz, samples in LATENCY_SAMPLES.items():
+                    to_event, to_osc = sensor_to_outputs(live, signals, clients, osc, rate_hz,
+                                                         samples)
+                    for output, latencies in (("event", to_event), ("OSC message", to_osc)):
+                        verdicts.note(f"  {rate_hz} Hz: {output}s read / sent",
+                                      f"{len(latencies)} / {samples}")
+                        verdicts.note(f"  {rate_hz} Hz: sensor to {output} p50",
+                                      f"{percentile(latencies, 0.5):.2f} ms")
+                        verdicts.check(f"{rate_hz} Hz: sensor to {output} p99",
+                                       f"{percentile(latencies, 0.99):.2f} ms",
+                                       f"<= {P99_BUDGET_MS:.0f} ms",
+                                       len(latencies) == samples
+                                       and percentile(latencies, 0.99) <= P99_BUDGET_MS)
             ended = sum(clients.ended)
         finally:
             clients.close()
