@@ -17,11 +17,14 @@ sys.dont_write_bytecode = True
 for folder in ("tools/e2e", "tools/bluez_sim", "tests/integration/tray_e2e"):
     sys.path.insert(0, str(ROOT / folder))
 
+from Xlib import X, display, protocol  # noqa: E402
+from desktop import visible_windows_of  # noqa: E402
 from live_session import LiveSession  # noqa: E402
 from process_tree import descendants, figures  # noqa: E402
 from webdriver import wait_for  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
+CARD_SIZE = (190, 104)
 
 
 def cpu_seconds_by_process(pid):
@@ -116,3 +119,26 @@ class AppOnSimulatedBluez(LiveSession):
 
     def has(self, selector):
         return self._has(selector)
+
+
+def close_main_window(live):
+    """Closes the main window as a window manager's close button does (WM_DELETE_WINDOW): with the
+    simulated panel hosting the tray, the application keeps running with the card alone. Waits
+    until only the card's window is left on the X server."""
+    windows = visible_windows_of(live.app_pid)
+    server = display.Display()
+    try:
+        sized = {window: server.create_resource_object("window", window).get_geometry()
+                 for window in windows}
+        [main] = [window for window, size in sized.items()
+                  if (size.width, size.height) != CARD_SIZE]
+        protocols, delete = server.intern_atom("WM_PROTOCOLS"), server.intern_atom("WM_DELETE_WINDOW")
+        target = server.create_resource_object("window", main)
+        target.send_event(protocol.event.ClientMessage(
+            window=target, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])))
+        server.flush()
+    finally:
+        server.close()
+    if not wait_for(lambda: visible_windows_of(live.app_pid) == [w for w in windows if w != main],
+                    timeout=10):
+        raise RuntimeError("the main window did not close to the tray")

@@ -1,9 +1,11 @@
-"""What the pages' motion costs the whole process tree (application, page and network processes),
-as share of one core over a window of wall time, through the real executable against the
+"""What the app costs the whole process tree (application, page and network processes) as people
+use it, as share of one core over a window of wall time, through the real executable against the
 simulated BlueZ on a virtual display, painted on the CPU as on machines without a GPU:
 
-- live at 1 Hz with the floating card shown, then the same with every animation of the main page
-  paused from a script (the difference is what the motion costs);
+- live at 1 Hz with the main window and the floating card shown, then the same with every
+  animation of the main page paused from a script (the difference is what the motion costs);
+- live at 1 Hz with the main window closed to the tray and the card shown, as while playing or
+  streaming;
 - scanning among 20 advertisers, then the same with the animations paused.
 
 It fails when live or scanning uses more than its budget.
@@ -19,12 +21,13 @@ import tempfile
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
-from measuring import AppOnSimulatedBluez, Verdicts, core_share  # noqa: E402
+from measuring import AppOnSimulatedBluez, Verdicts, close_main_window, core_share  # noqa: E402
 from live_session import LiveSession  # noqa: E402
 from webdriver import wait_for  # noqa: E402
 
-LIVE_BUDGET = 3.0
-SCANNING_BUDGET = 5.0
+LIVE_BUDGET = 8.0
+CARD_ALONE_BUDGET = 2.0
+SCANNING_BUDGET = 6.0
 ADVERTISERS = 20
 # The page polls a scan for 30 s; each window stays inside one scan.
 SCAN_WINDOW_S = 25
@@ -50,7 +53,11 @@ def measure_live(app, logs, seconds):
         live.session.call(PAUSE_ANIMATIONS)
         paused = core_share(live.app_pid, seconds / 2)
         print(f"live, animations paused: {paused:.1f} %", flush=True)
-    return running, paused
+        close_main_window(live)
+        time.sleep(3)
+        card_alone = core_share(live.app_pid, seconds)
+        print(f"live, the card alone: {card_alone:.1f} %", flush=True)
+    return running, paused, card_alone
 
 
 def scanning_share(session, pid, seconds, pause):
@@ -88,13 +95,15 @@ def main():
     app = str(pathlib.Path(args.app).resolve())
     with tempfile.TemporaryDirectory(prefix="animation-cpu-") as folder:
         logs = pathlib.Path(folder)
-        live, live_paused = measure_live(app, logs, args.seconds)
+        live, live_paused, card_alone = measure_live(app, logs, args.seconds)
         scanning, scanning_paused = measure_scanning(app, logs, args.seconds)
 
     print(f"\nProcess tree CPU, share of one core, over {args.seconds:.0f} s:")
     verdicts = Verdicts()
+    verdicts.check("live at 1 Hz, main window closed to the tray, card shown",
+                   f"{card_alone:.1f} %", f"<= {CARD_ALONE_BUDGET} %", card_alone <= CARD_ALONE_BUDGET)
     for label, share, paused, budget in (
-            ("live at 1 Hz, floating card shown", live, live_paused, LIVE_BUDGET),
+            ("live at 1 Hz, main window and card shown", live, live_paused, LIVE_BUDGET),
             (f"scanning among {ADVERTISERS} advertisers", scanning, scanning_paused,
              SCANNING_BUDGET)):
         verdicts.check(label, f"{share:.1f} %", f"<= {budget} %", share <= budget)

@@ -19,8 +19,8 @@ export function swingValues(
   return Array.from({ length: stepsEachWay + 1 }, (_, i) => valueAt(eased(i / stepsEachWay)));
 }
 
-/** One value of a whole cycle, there and back, and how long it stays. */
-interface HeldFrame {
+/** One value of a whole cycle and how long it stays. */
+export interface HeldFrame {
   value: string;
   ms: number;
 }
@@ -43,13 +43,7 @@ export function heldCycle(valueAt: (progress: number) => string, loop: HeldLoop)
 
 /**
  * An endless swing between a resting and a far value, drawn as a few held frames instead of one
- * per display frame: a page painted on the CPU repaints for every frame an animation shows, and a
- * small breathing shape needs only a handful of them. A timer sets each value itself, since
- * WebKit's page process keeps memory for every animation object it ever ran (see `drawOnFrames`),
- * and loops start again with every connection and scan. It waits while the page is hidden, and
- * while the user asks for reduced motion it rests on the style sheet's look, from the moment it
- * is asked for until it is switched off again. Returns a function that stops it and leaves the
- * element to its style sheet (one that does nothing when there is no element).
+ * per display frame (see `heldFrames`).
  */
 export function heldLoop(
   element: HTMLElement | SVGElement | null,
@@ -57,8 +51,25 @@ export function heldLoop(
   valueAt: (progress: number) => string,
   loop: HeldLoop,
 ): () => void {
+  return heldFrames(element, property, heldCycle(valueAt, loop));
+}
+
+/**
+ * An endless motion drawn as a cycle of held values instead of one per display frame: a page
+ * painted on the CPU repaints for every frame an animation shows (a CSS animation too, however
+ * few steps its timing holds), and a small motion needs only a handful of them. A timer sets each
+ * value itself, since WebKit's page process keeps memory for every animation object it ever ran
+ * (see `drawOnFrames`), and loops start again with every connection and scan. It waits while the
+ * page is hidden, and while the user asks for reduced motion it rests on the style sheet's look,
+ * from the moment it is asked for until it is switched off again. Returns a function that stops
+ * it and leaves the element to its style sheet (one that does nothing when there is no element).
+ */
+export function heldFrames(
+  element: HTMLElement | SVGElement | null,
+  property: string,
+  cycle: readonly HeldFrame[],
+): () => void {
   if (!element) return () => {};
-  const cycle = heldCycle(valueAt, loop);
   let index = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;
   const show = () => {

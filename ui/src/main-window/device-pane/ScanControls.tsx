@@ -1,8 +1,9 @@
 import { useEffect, useLayoutEffect, useRef, type Ref } from 'react';
 import { Search } from 'lucide-react';
-import { heldLoop, type HeldLoop } from '../../theme/heldLoop';
+import { heldFrames, heldLoop, type HeldLoop } from '../../theme/heldLoop';
 import { EASE } from '../../theme/easing';
 import { pulse, startKeyframes } from '../../theme/motion';
+import { SCAN_WANDER } from './scanWander';
 
 // Five values each way are enough for a well that grows by 8 %.
 const SWELL: HeldLoop = { duration: 0.7, ease: EASE.sineInOut, stepsEachWay: 4 };
@@ -20,31 +21,36 @@ interface ScanControlsProps {
 export function ScanControls(props: ScanControlsProps) {
   const { ref, isScanning, message, onStartScan, onStopScan } = props;
   const wellRef = useRef<HTMLSpanElement>(null);
+  const glyphRef = useRef<SVGSVGElement>(null);
   const buttonRef = useRef<HTMLButtonElement>(null);
   const wasScanning = useRef(isScanning);
-  const stopSwell = useRef(() => {});
+  const stopMotions = useRef(() => {});
 
   useLayoutEffect(() => {
     const stopped = wasScanning.current && !isScanning;
     wasScanning.current = isScanning;
     if (isScanning) {
-      stopSwell.current = heldLoop(wellRef.current, 'transform', (p) => `scale(${1 + 0.08 * p})`, SWELL);
+      const motions = [
+        heldLoop(wellRef.current, 'transform', (p) => `scale(${1 + 0.08 * p})`, SWELL),
+        heldFrames(glyphRef.current, 'transform', SCAN_WANDER),
+      ];
+      stopMotions.current = () => motions.forEach((stop) => stop());
       return pulse(buttonRef.current);
     }
     if (!stopped) return;
     // The computed transform is a matrix, so the well settles to the matrix of rest.
     const swollen = getComputedStyle(wellRef.current!).transform;
-    stopSwell.current();
+    stopMotions.current();
     if (swollen === 'none') return;
     const settle = { transform: [swollen, 'matrix(1, 0, 0, 1, 0, 0)'] };
     return startKeyframes(wellRef.current, settle, { duration: 0.18 });
   }, [isScanning]);
-  useEffect(() => () => stopSwell.current(), []);
+  useEffect(() => () => stopMotions.current(), []);
 
   return (
     <div className="scan-controls" ref={ref}>
       <span className="scan-well" data-scanning={isScanning} ref={wellRef} aria-hidden="true">
-        <Search className="scan-glyph" />
+        <Search className="scan-glyph" ref={glyphRef} />
       </span>
       {isScanning && <p className="scan-progress">正在搜索中</p>}
       {!isScanning && message && <p className="scan-progress scan-message">{message}</p>}
