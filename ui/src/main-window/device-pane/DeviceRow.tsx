@@ -2,8 +2,10 @@ import { useId, useLayoutEffect, useRef } from 'react';
 import { Bluetooth, LoaderCircle } from 'lucide-react';
 import type { DeviceSummary } from '../../native/records';
 import { EASE } from '../../theme/easing';
+import { heldFrames } from '../../theme/heldLoop';
 import { enter, pulse } from '../../theme/motion';
 import { deviceDetail, deviceName } from '../shared/displayTexts';
+import { SPINNER_TURN } from './connectSpinner';
 
 interface DeviceRowProps {
   device: DeviceSummary;
@@ -23,6 +25,7 @@ export function DeviceRow(props: DeviceRowProps) {
   const { device, index, isSelected, busyText, connectDisabled } = props;
   const rowRef = useRef<HTMLDivElement>(null);
   const buttonRef = useRef<HTMLButtonElement>(null);
+  const spinnerRef = useRef<SVGSVGElement>(null);
   const isBusy = busyText !== null;
   const name = deviceName(device);
   const nameId = useId();
@@ -32,7 +35,15 @@ export function DeviceRow(props: DeviceRowProps) {
     () => enter(rowRef.current, { y: -5, duration: 0.26, ease: EASE.standard, delay: settleDelay(index) }),
     [],
   );
-  useLayoutEffect(() => (isBusy ? pulse(buttonRef.current) : undefined), [isBusy]);
+  useLayoutEffect(() => {
+    if (!isBusy) return;
+    const stopPulse = pulse(buttonRef.current);
+    const stopTurning = heldFrames(spinnerRef.current, 'transform', SPINNER_TURN);
+    return () => {
+      stopPulse?.();
+      stopTurning();
+    };
+  }, [isBusy]);
 
   const select = () => props.onSelect(device.id);
 
@@ -82,7 +93,7 @@ export function DeviceRow(props: DeviceRowProps) {
         >
           {isBusy ? (
             <>
-              <LoaderCircle className="connect-spinner" aria-hidden="true" />
+              <LoaderCircle className="connect-spinner" aria-hidden="true" ref={spinnerRef} />
               <span className="connect-busy-text">{busyText}</span>
             </>
           ) : (
