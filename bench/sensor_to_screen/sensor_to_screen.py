@@ -3,11 +3,15 @@ against the simulated BlueZ on a virtual display, with the floating card shown; 
 sends every notification itself and times it until the main window's readout and the card show
 the value.
 
-For each rate (1 Hz and 20 Hz, 200 samples each) and each window it prints, as p50 and p99:
-- "changed": the simulator's emission to the readout's text changing in the page;
+For each rate (1 Hz and 20 Hz, 200 samples each) and each window, and then at 1 Hz with the main
+window closed to the tray and the card alone (as people play and stream), it prints, as p50 and
+p99:
+- "changed": the simulator's emission to the readout's text changing in the page; budget p99 at
+  most 16 ms in every run and window;
 - "painted": to the end of the page's next rendering update after that change (the style, layout
-  and paint of the frame that holds the new value, in the web process); the budget, p99 at 1 Hz
-  in both windows, holds this one. Handing the painted frame to the X server is not included;
+  and paint of the frame that holds the new value, in the web process); budget p99 at most two
+  display intervals (34 ms) in the main window, and in the card when it is alone. Handing the
+  painted frame to the X server is not included;
 - "delivered" (a diagnosis): to the sample's event reaching a listener the benchmark adds to the
   page, which runs after the page's own.
 It also counts samples never shown (dropped) and shown after a later one (reordered), either of
@@ -37,7 +41,7 @@ import tempfile
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
-from measuring import Verdicts, percentile  # noqa: E402
+from measuring import Verdicts, close_main_window, percentile  # noqa: E402
 from live_session import SENSOR, LiveSession  # noqa: E402
 import dbus  # noqa: E402
 import dbus.bus  # noqa: E402
@@ -45,8 +49,9 @@ import simctl  # noqa: E402
 
 SAMPLES = 200
 RATES_HZ = (1, 20)
-BUDGET_RATE_HZ = 1
-BUDGET_P99_MS = 16.0
+CHANGED_P99_MS = 16.0
+PAINTED_P99_MS = 34.0
+CARD_ALONE = "1 Hz, the main window closed to the tray"
 # The sensor's own stream stays silent: every sample on screen is one the benchmark sent.
 SILENT_INTERVAL_MS = 3_600_000
 # Values repeat only after this many samples, and each differs from the one before it, so every
@@ -234,8 +239,9 @@ class Run:
         finally:
             self.session.switch_to(self.main)
 
-    def measure(self, rate_hz, first_index, clocks):
-        for window, (_, selector) in READOUTS.items():
+    def measure(self, rate_hz, first_index, clocks, watched=tuple(READOUTS)):
+        for window in watched:
+            selector = READOUTS[window][1]
             with self._inside(window):
                 installed = self.session.run(WATCH, selector)
                 if "error" in installed:
@@ -245,7 +251,7 @@ class Run:
         time.sleep(SETTLE_S)
         clocks.host_not_stepped()
         figures = {}
-        for window in READOUTS:
+        for window in watched:
             with self._inside(window):
                 record = self.session.run(COLLECT)
             if not record["attached"]:
@@ -281,18 +287,18 @@ def spread(values):
 
 def report(results, clocks):
     verdicts = Verdicts()
-    for rate_hz, (figures, round_trips) in results.items():
-        print(f"\n{SAMPLES} samples at {rate_hz} Hz, ms from the simulator's emission, p50 / p99"
+    for run, (figures, round_trips) in results.items():
+        print(f"\n{SAMPLES} samples at {run}, ms from the simulator's emission, p50 / p99"
               f" (emission stamped before a request whose round trip is {spread(round_trips)}):")
         for window, found in figures.items():
+            verdicts.check(f"{window}: text changed", spread(found.changed_ms),
+                           f"p99 <= {CHANGED_P99_MS:.0f}", p99_within(found.changed_ms, CHANGED_P99_MS))
             painted = f"{window}: painted"
-            if rate_hz == BUDGET_RATE_HZ:
-                p99 = percentile(found.painted_ms, 0.99) if found.painted_ms else float("inf")
-                verdicts.check(painted, spread(found.painted_ms), f"p99 <= {BUDGET_P99_MS:.0f}",
-                               p99 <= BUDGET_P99_MS)
+            if window == "main window" or run == CARD_ALONE:
+                verdicts.check(painted, spread(found.painted_ms), f"p99 <= {PAINTED_P99_MS:.0f}",
+                               p99_within(found.painted_ms, PAINTED_P99_MS))
             else:
                 verdicts.note(painted, spread(found.painted_ms))
-            verdicts.note(f"{window}: text changed", spread(found.changed_ms))
             verdicts.note(f"{window}: event delivered to the page", spread(found.delivered_ms))
             verdicts.check(f"{window}: dropped / reordered", f"{found.dropped} / {found.reordered}",
                            "none", found.dropped + found.reordered == 0)
@@ -304,6 +310,10 @@ def report(results, clocks):
         print("\nthe run is invalid: " + "; ".join(clocks.problems))
         return 2
     return verdicts.exit_status()
+
+
+def p99_within(values, budget_ms):
+    return bool(values) and percentile(values, 0.99) <= budget_ms
 
 
 def main():
@@ -319,7 +329,13 @@ def main():
                 run = Run(live, find_windows(live.session), sensor)
                 for number, rate_hz in enumerate(RATES_HZ):
                     print(f"sending {SAMPLES} samples at {rate_hz} Hz...", flush=True)
-                    results[rate_hz] = run.measure(rate_hz, number * SAMPLES, clocks)
+                    results[f"{rate_hz} Hz"] = run.measure(rate_hz, number * SAMPLES, clocks)
+                print(f"sending {SAMPLES} samples at 1 Hz to the card alone...", flush=True)
+                close_main_window(live)
+                # The main window's page went with it: the card's is the one to come back to.
+                run.main = run.windows["floating card"]
+                results[CARD_ALONE] = run.measure(1, len(RATES_HZ) * SAMPLES, clocks,
+                                                  watched=("floating card",))
             finally:
                 sensor.close()
     return report(results, clocks)

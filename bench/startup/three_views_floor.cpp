@@ -1,6 +1,6 @@
 // The least a GTK 3 + WebKitGTK program shaped like the application does to start: a shown
 // window and two hidden ones, each with a web view related to the first (so the three share one
-// web process), each loading a trivial page. The start-up benchmark holds the application's
+// web process), each loading a trivial page with a line of the pages' Chinese text. The start-up benchmark holds the application's
 // start and memory against this floor. It prints "loaded" once the three pages have loaded.
 
 #include <gtk/gtk.h>
@@ -12,7 +12,12 @@
 
 namespace {
 
-constexpr const char* trivial_page = "<!doctype html><title>floor</title><p>floor</p>";
+// Chinese text in the pages' own font stack: the floor loads the same CJK font the pages do, so
+// the comparison holds what the page engine costs for our pages and not the font.
+constexpr const char* trivial_page =
+    "<!doctype html><meta charset=utf-8><title>floor</title>"
+    "<p style=\"font-family: -apple-system, BlinkMacSystemFont, 'SF Pro Text', 'Segoe UI', "
+    "sans-serif\">已订阅 Heart Rate Measurement · 实时趋势 · 电量 传感器 厂商 型号 固件</p>";
 constexpr int main_width = 680;
 constexpr int main_height = 760;
 int pages_loading = 3;

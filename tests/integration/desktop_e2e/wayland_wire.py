@@ -5,6 +5,7 @@ ships no client for the compositors' input protocols, so the pointers speak it t
 import pathlib
 import socket
 import struct
+import time
 
 DISPLAY_ID, REGISTRY_ID = 1, 2
 # Requests and events of wl_display, wl_registry and wl_callback, by their opcodes.
@@ -87,3 +88,44 @@ class Connection:
 
     def close(self):
         self._socket.close()
+
+
+class Pointer:
+    """A pointer moved and pressed through a compositor's input protocol, in pixels of its
+    layout. A protocol's client sets itself up on `self._wayland` in `_set_up`, and says how it
+    moves (`_motion`) and presses (`_button`)."""
+
+    def __init__(self, runtime_dir, wayland_display):
+        self._wayland = Connection(runtime_dir, wayland_display)
+        try:
+            self._set_up()
+            self._wayland.roundtrip()
+        except BaseException:
+            self._wayland.close()
+            raise
+        self.x = self.y = 0
+        self.move_to(0, 0)
+
+    def move_to(self, x, y, steps=1):
+        start_x, start_y = self.x, self.y
+        for step in range(1, steps + 1):
+            self.x = start_x + (x - start_x) * step // steps
+            self.y = start_y + (y - start_y) * step // steps
+            self._motion(self.x, self.y)
+            self._wayland.roundtrip()
+            time.sleep(0.02)
+
+    def press(self):
+        self._button(True)
+        self._wayland.roundtrip()
+
+    def release(self):
+        self._button(False)
+        self._wayland.roundtrip()
+
+    def close(self):
+        self._tear_down()
+        self._wayland.close()
+
+    def _tear_down(self):
+        pass
