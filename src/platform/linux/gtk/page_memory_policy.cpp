@@ -7,11 +7,11 @@ namespace {
 // keep it above the conservative share, so at every poll the process releases the caches it can
 // rebuild (fonts, glyphs, styles, resources); above the strict share it would also drop compiled
 // scripts and collect at once. Two 2-hour soaks side by side: +1.2 % after the warm-up so, +2.8 %
-// with the strict share always passed as well. Those soaks ran with the conservative share at a
-// third of the limit (21 MB); the pages' footprint, near 40 MB live, passes half of it (32 MB)
-// too. Polling costs nothing measurable at 1 Hz.
+// with the strict share always passed as well. Those ran at a third of the limit (21 MB, the
+// engine's own default then in force); at half of it (32 MB) the page process grew 5.6 % in two
+// hours, so the share stays at a third. Polling costs nothing measurable at 1 Hz.
 constexpr guint memory_limit_mb = 64;
-constexpr gdouble conservative_share = 0.5;
+constexpr gdouble conservative_share = 0.33;
 constexpr gdouble strict_share = 0.95;
 constexpr gdouble poll_seconds = 10;
 
