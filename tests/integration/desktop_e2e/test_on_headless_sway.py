@@ -32,6 +32,8 @@ SHOTS = None
 CARD_TITLE = "心率"
 THROUGH_XWAYLAND = "[display] Wayland session: windows go through XWayland"
 AS_AN_OVERLAY = "[display] native Wayland windows: the floating card is an overlay layer surface"
+# The main page says so once it runs: its page process is up.
+PAGE_RUNNING = "[frontend-debug] App route decision"
 
 
 def setUpModule():
@@ -252,6 +254,11 @@ class WhenTheCompositorGoesAway(unittest.TestCase):
                 self.addCleanup(app.stop)
                 self.assertTrue(wait_for(lambda: any(window["pid"] == app.pid
                                                      for window in sway.windows())),
+                                app.output())
+                # Running means its page runs too: a display lost while the page engine is still
+                # starting its page process ends the process in the engine's own launcher, before
+                # anything of ours can tell the loss.
+                self.assertTrue(wait_for(lambda: PAGE_RUNNING in app.output(), timeout=30),
                                 app.output())
                 sway.crash()
                 self.assertEqual(app.ended_with(30), 1, app.output())
