@@ -2,6 +2,7 @@
 of its own, the compositor's process and its log. stop() ends them and removes what they left,
 whichever step of the start failed."""
 
+import os
 import pathlib
 import shutil
 import subprocess
@@ -12,6 +13,11 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tray_e2e"))
 from desktop import end  # noqa: E402
 from private_bus import end_private_bus, start_private_bus  # noqa: E402
+
+
+# What a session's programs inherit from the test's own desktop and must not see.
+OUTSIDE_SESSION = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "GDK_BACKEND", "SWAYSOCK",
+                   "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")
 
 
 class HeadlessCompositor:
@@ -31,6 +37,15 @@ class HeadlessCompositor:
         self._log = open(self._log_path, "wb")
         self.process = subprocess.Popen(command, env=env, stdout=self._log,
                                         stderr=subprocess.STDOUT)
+
+    def _session_environment(self, **own):
+        """The test's environment without what belongs to its own desktop, on this session's
+        runtime folder and bus, with `own` added."""
+        environment = {key: value for key, value in os.environ.items()
+                       if key not in OUTSIDE_SESSION}
+        environment.update(XDG_RUNTIME_DIR=str(self.runtime),
+                           DBUS_SESSION_BUS_ADDRESS=self.bus_address, **own)
+        return environment
 
     def x11(self, *command):
         """A command against the session's X server (its XWayland); its output."""

@@ -6,7 +6,6 @@ refuses to execute, so a copy runs; the copy keeps the name, which KWin's own Qt
 checks. Its pointer is driven through KWin's fake-input protocol, which the test's KWin grants to
 every client: pointer events made up inside XWayland never reach a move the compositor runs."""
 
-import os
 import pathlib
 import shutil
 import sys
@@ -15,9 +14,6 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from fake_input_pointer import FakeInputPointer  # noqa: E402
 from headless_compositor import HeadlessCompositor  # noqa: E402
 from webdriver import wait_for  # noqa: E402
-
-OUTSIDE_SESSION = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "GDK_BACKEND",
-                   "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")
 
 
 def installed():
@@ -34,16 +30,21 @@ class HeadlessKWin(HeadlessCompositor):
             self._start_bus()
             program = self.runtime / "kwin_wayland"
             shutil.copy(shutil.which("kwin_wayland"), program)
-            # XWayland puts its socket there, and a fresh machine may not have the folder yet.
+            # XWayland puts its socket there, and a fresh machine may not have the folder yet;
+            # every user's X server shares it, as its mode says.
             x11_sockets = pathlib.Path("/tmp/.X11-unix")
-            x11_sockets.mkdir(mode=0o1777, exist_ok=True)
+            try:
+                x11_sockets.mkdir()
+                x11_sockets.chmod(0o1777)
+            except FileExistsError:
+                pass
             told = self.runtime / "x-display"
             # KWin's session command learns the X display KWin opened and tells it.
             session = f"sh -c 'printenv DISPLAY > {told}.part && mv {told}.part {told} && exec sleep infinity'"
             self._start([str(program), "--virtual", "--xwayland", "--width", str(width),
                          "--height", str(height), "--socket", self.WAYLAND_DISPLAY,
                          "--exit-with-session", session],
-                        env={**self._own_environment(), "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1"})
+                        env={**self._session_environment(), "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1"})
             if not wait_for(told.exists, timeout=30):
                 raise RuntimeError("KWin did not start XWayland:\n" + self.log())
             self.x_display = told.read_text().strip()
@@ -51,16 +52,9 @@ class HeadlessKWin(HeadlessCompositor):
             self.stop()
             raise
 
-    def _own_environment(self):
-        environment = {key: value for key, value in os.environ.items()
-                       if key not in OUTSIDE_SESSION}
-        environment.update(XDG_RUNTIME_DIR=str(self.runtime),
-                           DBUS_SESSION_BUS_ADDRESS=self.bus_address)
-        return environment
-
     def env(self, **changes):
         """The environment of a program in this Wayland session, with XWayland beside it."""
-        environment = self._own_environment()
+        environment = self._session_environment()
         environment.update(WAYLAND_DISPLAY=self.WAYLAND_DISPLAY, DISPLAY=self.x_display)
         environment.update(changes)
         return environment

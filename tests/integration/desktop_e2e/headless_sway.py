@@ -8,7 +8,6 @@ Sway refuses to run as root: a test that uses it calls run_as_an_unprivileged_us
 (unprivileged_user.py)."""
 
 import json
-import os
 import pathlib
 import subprocess
 import sys
@@ -18,9 +17,6 @@ from headless_compositor import HeadlessCompositor  # noqa: E402
 from virtual_pointer import VirtualPointer  # noqa: E402
 from webdriver import wait_for  # noqa: E402
 
-# What a session's programs inherit from the test's own desktop and must not see.
-OUTSIDE_SESSION = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "GDK_BACKEND", "SWAYSOCK",
-                   "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")
 
 class HeadlessSway(HeadlessCompositor):
     def __init__(self, xwayland, width=1920, height=1080):
@@ -64,14 +60,10 @@ class HeadlessSway(HeadlessCompositor):
         return display
 
     def _own_environment(self):
-        environment = {key: value for key, value in os.environ.items()
-                       if key not in OUTSIDE_SESSION}
-        environment.update(
-            HOME=str(self.home), XDG_RUNTIME_DIR=str(self.runtime),
-            XDG_CONFIG_HOME=str(self.home / ".config"), XDG_CACHE_HOME=str(self.home / ".cache"),
-            XDG_DATA_HOME=str(self.home / ".local" / "share"),
-            DBUS_SESSION_BUS_ADDRESS=self.bus_address)
-        return environment
+        return self._session_environment(
+            HOME=str(self.home), XDG_CONFIG_HOME=str(self.home / ".config"),
+            XDG_CACHE_HOME=str(self.home / ".cache"),
+            XDG_DATA_HOME=str(self.home / ".local" / "share"))
 
     def env(self, **changes):
         """The environment of a program in this Wayland session (with XWayland beside it when

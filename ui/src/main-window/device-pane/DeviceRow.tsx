@@ -40,7 +40,7 @@ export function DeviceRow(props: DeviceRowProps) {
     const stopPulse = pulse(buttonRef.current);
     const stopTurning = heldFrames(spinnerRef.current, 'transform', SPINNER_TURN);
     return () => {
-      stopPulse?.();
+      stopPulse();
       stopTurning();
     };
   }, [isBusy]);
