@@ -54,7 +54,8 @@ class LiveSession:
         self.app_log = self.logs / "app.log"
         config = self.logs / "sensor.json"
         config.write_text(json.dumps(sensor_config(interval_ms)))
-        self._app, self._extra_env = app, env or {}
+        # The application starts in the log folder, so a path given from the checkout is made whole.
+        self._app, self._extra_env = str(pathlib.Path(app).resolve()), env or {}
         self.bluez = self.panel = self.session = None
         self.app_pid = None
         self._config = config
