@@ -38,6 +38,9 @@ export default defineConfig({
     // happy-dom builds a page in a fraction of jsdom's time, which was most of the run; a file
     // that needs jsdom's fuller cascade or focus model says so in its first line.
     environment: 'happy-dom',
+    // Each file in a worker thread of its own rather than a child process: a third less time
+    // on two cores, every file still isolated from the others.
+    pool: 'threads',
     include: ['src/**/*.test.ts', 'src/**/*.test.tsx'],
     // Through Vite like the page's own modules, so that they share its one Preact and the icon
     // set's components take the aliases too.

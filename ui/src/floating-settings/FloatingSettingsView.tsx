@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { X } from 'lucide-react';
+import X from 'lucide-react/icons/x';
 import { setFloatingSettingsWindowVisible } from '../native/commands';
 import { DEFAULT_FLOATING_STYLE } from '../floating-style/floatingStyle';
 import { useStoreValue } from '../store/useStoreValue';

@@ -1,4 +1,6 @@
-import { History, Settings, type LucideIcon } from 'lucide-react';
+import History from 'lucide-react/icons/history';
+import Settings from 'lucide-react/icons/settings';
+import type { LucideIcon } from 'lucide-react';
 import { EASE } from '../theme/easing';
 import { ThemeSwitcher } from '../theme/ThemeSwitcher';
 import { useEntrance } from '../theme/useEntrance';

@@ -1,5 +1,8 @@
 import { useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
-import { Monitor, Moon, Sun, type LucideIcon } from 'lucide-react';
+import Monitor from 'lucide-react/icons/monitor';
+import Moon from 'lucide-react/icons/moon';
+import Sun from 'lucide-react/icons/sun';
+import type { LucideIcon } from 'lucide-react';
 import {
   DARK_SCHEME_QUERY,
   applyThemeMode,

@@ -1,4 +1,5 @@
-import { Download, X } from 'lucide-react';
+import Download from 'lucide-react/icons/download';
+import X from 'lucide-react/icons/x';
 import type { UpdateRecord } from './checkForUpdate';
 import { openDownloadLink } from './openDownloadLink';
 import { useFocusTrap } from './useFocusTrap';

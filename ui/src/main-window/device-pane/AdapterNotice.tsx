@@ -1,4 +1,4 @@
-import { BluetoothOff } from 'lucide-react';
+import BluetoothOff from 'lucide-react/icons/bluetooth-off';
 import type { AdapterState } from '../../native/records';
 import { adapterWords } from './adapterWords';
 

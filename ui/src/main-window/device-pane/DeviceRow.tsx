@@ -1,5 +1,6 @@
 import { useId, useLayoutEffect, useRef } from 'react';
-import { Bluetooth, LoaderCircle } from 'lucide-react';
+import Bluetooth from 'lucide-react/icons/bluetooth';
+import LoaderCircle from 'lucide-react/icons/loader-circle';
 import type { DeviceSummary } from '../../native/records';
 import { EASE } from '../../theme/easing';
 import { heldFrames } from '../../theme/heldLoop';

@@ -1,5 +1,5 @@
 import { useEffect, useLayoutEffect, useRef, type Ref } from 'react';
-import { Search } from 'lucide-react';
+import Search from 'lucide-react/icons/search';
 import { heldFrames, heldLoop, type HeldLoop } from '../../theme/heldLoop';
 import { EASE } from '../../theme/easing';
 import { pulse, startKeyframes } from '../../theme/motion';

@@ -1,5 +1,5 @@
 import { useRef, useState } from 'react';
-import { Power } from 'lucide-react';
+import Power from 'lucide-react/icons/power';
 import { useStoreValue } from '../../store/useStoreValue';
 import { linkedDeviceName } from '../shared/displayTexts';
 import { DisconnectConfirmation } from './DisconnectConfirmation';

@@ -1,4 +1,9 @@
-import { Activity, BatteryMedium, Cpu, Factory, Info, type LucideIcon } from 'lucide-react';
+import Activity from 'lucide-react/icons/activity';
+import BatteryMedium from 'lucide-react/icons/battery-medium';
+import Cpu from 'lucide-react/icons/cpu';
+import Factory from 'lucide-react/icons/factory';
+import Info from 'lucide-react/icons/info';
+import type { LucideIcon } from 'lucide-react';
 import type { BatteryReading, DeviceInfo } from '../../native/records';
 
 const text = (value: string | undefined) => (value ? value : '--');

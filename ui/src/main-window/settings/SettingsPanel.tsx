@@ -1,4 +1,4 @@
-import { ArrowLeft } from 'lucide-react';
+import ArrowLeft from 'lucide-react/icons/arrow-left';
 import { setFloatingSettingsWindowVisible } from '../../native/commands';
 import { EASE } from '../../theme/easing';
 import { useEntrance } from '../../theme/useEntrance';
