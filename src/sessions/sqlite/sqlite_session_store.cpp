@@ -31,10 +31,13 @@ Result<Done> run(Database& db, const std::string& sql, auto&&... values) {
 Result<std::pair<Database, StoreAccess>> open_database(const std::filesystem::path& path) {
   auto db = Database::open(path, true);
   if (!db) return std::move(db).error();
-  // WAL: a commit is one append, and readers never block the recorder. NORMAL synchronous in WAL
-  // keeps every commit across a crash of the application; only a power cut may lose the last.
-  if (auto done = db->execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
-                              "PRAGMA foreign_keys = ON;");
+  // WAL: a commit is one append. NORMAL synchronous in WAL keeps every commit across a crash of
+  // the application; only a power cut may lose the last. The file is held for this process alone,
+  // before WAL begins, so the WAL index lives in our memory: a commit is then its page writes
+  // without the six file locks on a shared index that made up half its cost. Other processes
+  // read the file once we have ended (after a crash too: the next opener recovers the WAL).
+  if (auto done = db->execute("PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = WAL;"
+                              "PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
       !done) {
     return std::move(done).error();
   }

@@ -9,8 +9,8 @@
 
 namespace vantrel::sessions::sqlite {
 
-// The sessions in one SQLite file, in WAL mode: a crash loses nothing committed, and readers
-// (the history view, a copy made by hand) never wait on the recorder.
+// The sessions in one SQLite file, in WAL mode: a crash loses nothing committed. The file is this
+// process's alone while the store is open; the history view reads through the store.
 class SqliteSessionStore final : public SessionStore {
 public:
   // Never fails: a file that cannot be opened or used leaves the store unavailable with the

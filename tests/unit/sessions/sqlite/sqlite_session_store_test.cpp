@@ -36,9 +36,11 @@ protected:
 };
 
 TEST_F(SqliteSessionStoreTest, ANewFileGetsTheSchemaAtThisVersionInWalMode) {
-  auto store = open();
-  EXPECT_EQ(store->state().access, StoreAccess::writable);
-  EXPECT_FALSE(store->state().problem);
+  {
+    auto store = open();
+    EXPECT_EQ(store->state().access, StoreAccess::writable);
+    EXPECT_FALSE(store->state().problem);
+  }
   SqliteFile sqlite{file()};
   EXPECT_EQ(sqlite.value("PRAGMA user_version"), std::to_string(current_schema_version()));
   EXPECT_EQ(sqlite.value("PRAGMA journal_mode"), "wal");
@@ -165,8 +167,12 @@ TEST_F(SqliteSessionStoreTest, AppendsKeepEachSessionsOrderAcrossSessionsAndARef
   ASSERT_TRUE(store->append(b, one(6'000, 76), {}));
 
   auto rates = [&](std::int64_t id) {
+    const auto session = store->session(id);
+    EXPECT_TRUE(session);
     std::vector<std::uint16_t> bpm;
-    for (const auto& sample : store->session(id).value().samples) bpm.push_back(sample.bpm);
+    for (const auto& sample : session ? session->samples : std::vector<RecordedSample>{}) {
+      bpm.push_back(sample.bpm);
+    }
     return bpm;
   };
   EXPECT_EQ(rates(a), (std::vector<std::uint16_t>{61, 62, 66}));
@@ -175,26 +181,31 @@ TEST_F(SqliteSessionStoreTest, AppendsKeepEachSessionsOrderAcrossSessionsAndARef
 }
 
 TEST_F(SqliteSessionStoreTest, TextFromOutsideIsStoredAsValueNeverRunAsSql) {
-  auto store = open();
-  const std::string hostile = "x'); DROP TABLE samples; --";
-  auto id = store->begin_session(5, hostile, hostile);
-  ASSERT_TRUE(id);
-  ASSERT_TRUE(store->note_device_info(*id, {hostile, hostile, "\"; DELETE FROM sessions; --", "", ""}));
-  auto session = store->session(*id);
-  ASSERT_TRUE(session);
-  EXPECT_EQ(session->summary.device_id, hostile);
-  EXPECT_EQ(session->summary.manufacturer, hostile);
-  EXPECT_EQ(session->summary.model, "\"; DELETE FROM sessions; --");
+  {
+    auto store = open();
+    const std::string hostile = "x'); DROP TABLE samples; --";
+    auto id = store->begin_session(5, hostile, hostile);
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(store->note_device_info(*id, {hostile, hostile, "\"; DELETE FROM sessions; --", "", ""}));
+    auto session = store->session(*id);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->summary.device_id, hostile);
+    EXPECT_EQ(session->summary.manufacturer, hostile);
+    EXPECT_EQ(session->summary.model, "\"; DELETE FROM sessions; --");
+  }
   SqliteFile sqlite{file()};
   EXPECT_EQ(sqlite.value("SELECT count(*) FROM sqlite_master WHERE name = 'samples'"), "1");
 }
 
 TEST_F(SqliteSessionStoreTest, DeletingASessionTakesItsSamplesAndGapsWithIt) {
-  auto store = open();
-  const auto kept = record_three(*store, "KEEP");
-  const auto gone = record_three(*store, "GONE");
-  EXPECT_EQ(store->delete_session(gone).value(), true);
-  EXPECT_EQ(store->delete_session(gone).value(), false);
+  std::int64_t kept = 0, gone = 0;
+  {
+    auto store = open();
+    kept = record_three(*store, "KEEP");
+    gone = record_three(*store, "GONE");
+    EXPECT_EQ(store->delete_session(gone).value(), true);
+    EXPECT_EQ(store->delete_session(gone).value(), false);
+  }
   SqliteFile sqlite{file()};
   EXPECT_EQ(sqlite.value("SELECT count(*) FROM samples WHERE session_id = " + std::to_string(gone)), "0");
   EXPECT_EQ(sqlite.value("SELECT count(*) FROM gaps WHERE session_id = " + std::to_string(gone)), "0");
@@ -224,8 +235,7 @@ TEST_F(SqliteSessionStoreTest, AnOlderFileIsMigratedForwardKeepingWhatItHolds) {
     SqliteFile sqlite{file()};
     sqlite.execute("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('kept')");
   }
-  auto store = open();
-  EXPECT_EQ(store->state().access, StoreAccess::writable);
+  EXPECT_EQ(open()->state().access, StoreAccess::writable);
   SqliteFile sqlite{file()};
   EXPECT_EQ(sqlite.value("PRAGMA user_version"), std::to_string(current_schema_version()));
   EXPECT_EQ(sqlite.value("SELECT text FROM notes"), "kept");
@@ -292,6 +302,23 @@ TEST_F(SqliteSessionStoreTest, AFileFromANewerVersionIsReadButNeverWritten) {
   EXPECT_FALSE(store->delete_session(id));
   SqliteFile sqlite{file()};
   EXPECT_EQ(sqlite.value("SELECT count(*) FROM sessions"), "1");
+}
+
+TEST_F(SqliteSessionStoreTest, ASecondStoreOnAFileInUseRecordsNothingAndLeavesTheOpenSessionBe) {
+  auto store = open();
+  const auto id = record_three(*store);
+  // A second instance, started where no session bus hands it over to the first one.
+  auto second = open();
+  EXPECT_EQ(second->state().access, StoreAccess::unavailable);
+  ASSERT_TRUE(second->state().problem);
+  EXPECT_NE(second->state().problem->find("locked"), std::string::npos) << *second->state().problem;
+  second.reset();
+
+  ASSERT_TRUE(store->append(id, std::vector<RecordedSample>{{1'003'000, 100, std::nullopt, {}}}, {}));
+  auto session = store->session(id);
+  ASSERT_TRUE(session);
+  EXPECT_TRUE(session->summary.open);
+  EXPECT_EQ(session->summary.sample_count, 4u);
 }
 
 TEST_F(SqliteSessionStoreTest, ACorruptFileLeavesTheStoreUnavailableWithTheReason) {
