@@ -32,6 +32,15 @@ protected:
     return *id;
   }
 
+  // Each session's row as another reader of the file sees it once the store is gone: open,
+  // samples, their sum, minimum and maximum, end.
+  std::string rows_as_read() const {
+    SqliteFile sqlite{file()};
+    return sqlite.value(
+        "SELECT group_concat(format('%d %d %d %s %s %d', open, sample_count, bpm_sum, bpm_min, "
+        "bpm_max, ended_ms), '; ') FROM (SELECT * FROM sessions ORDER BY id)");
+  }
+
   testing::TemporaryFolder folder_;
 };
 
@@ -113,10 +122,7 @@ TEST_F(SqliteSessionStoreTest, ASessionLeftOpenByACrashIsClosedAtItsLastSampleOn
     EXPECT_EQ(session->samples.size(), 3u);
   }
   // Its figures are in its row for any reader of the file.
-  SqliteFile sqlite{file()};
-  EXPECT_EQ(sqlite.value("SELECT format('%d %d %d %d %d %d', open, sample_count, bpm_sum, bpm_min, "
-                         "bpm_max, ended_ms) FROM sessions"),
-            "0 3 240 70 90 1002500");
+  EXPECT_EQ(rows_as_read(), "0 3 240 70 90 1002500");
 }
 
 TEST_F(SqliteSessionStoreTest, ClosingASessionWritesItsFiguresIntoItsRow) {
@@ -134,10 +140,7 @@ TEST_F(SqliteSessionStoreTest, ClosingASessionWritesItsFiguresIntoItsRow) {
     EXPECT_EQ((*list)[1].ended_ms, 1'009'000u);
     EXPECT_FALSE((*list)[1].open);
   }
-  SqliteFile sqlite{file()};
-  EXPECT_EQ(sqlite.value("SELECT group_concat(format('%d %d %d %s %s %d', open, sample_count, "
-                         "bpm_sum, bpm_min, bpm_max, ended_ms), '; ') FROM sessions ORDER BY id"),
-            "0 4 390 70 150 1009000; 0 0 0   2000000");
+  EXPECT_EQ(rows_as_read(), "0 4 390 70 150 1009000; 0 0 0   2000000");
 }
 
 TEST_F(SqliteSessionStoreTest, AppendsKeepEachSessionsOrderAcrossSessionsAndARefusedWrite) {
