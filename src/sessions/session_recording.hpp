@@ -8,12 +8,13 @@
 #include "sessions/session_ports.hpp"
 #include "sessions/session_recorder.hpp"
 #include "sessions/session_settings.hpp"
+#include "sessions/store_opened_on_first_use.hpp"
 
 namespace vantrel::sessions {
 
-// The session record of this run: the store, the thread that alone touches it, the recorder
-// that follows the link, and the settings. Made before the link starts; when it goes (at the end
-// of the program, SIGTERM and SIGINT included) the open session is closed and committed.
+// The session record of this run: the store, the thread that alone touches it (and opens it), the
+// recorder that follows the link, and the settings. Made before the link starts; when it goes (at
+// the end of the program, SIGTERM and SIGINT included) the open session is closed and committed.
 class SessionRecording {
 public:
   explicit SessionRecording(SessionPorts ports);
@@ -34,7 +35,7 @@ private:
   // Store's thread only.
   void remove_expired();
 
-  std::unique_ptr<SessionStore> store_;
+  StoreOpenedOnFirstUse store_;
   SessionSettingsStore settings_;
   async::WorkerThreads writer_{1};
   SessionRecorder recorder_;

@@ -1,5 +1,6 @@
 #include "sessions/sqlite/session_schema.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -47,6 +48,28 @@ constexpr std::array migrations{
       );
       CREATE INDEX gaps_by_session ON gaps (session_id);
     )sql",
+    // 2: a session's figures are written into its row once, when it closes, instead of with every
+    // sample (that update cost each commit as much again); the view gives every session's figures,
+    // an open one's counted from its samples. Older builds close an interrupted session as its row
+    // stands, without its figures, so they must see this file as newer than theirs.
+    R"sql(
+      CREATE VIEW session_summaries AS
+        SELECT s.id, s.started_ms,
+          CASE WHEN s.open THEN s.started_ms + coalesce(live.last_offset_ms, 0) ELSE s.ended_ms END
+            AS ended_ms,
+          s.open, s.device_id, s.device_name, s.battery, s.manufacturer, s.model,
+          s.sensor_location, s.firmware,
+          CASE WHEN s.open THEN coalesce(live.sample_count, 0) ELSE s.sample_count END AS sample_count,
+          CASE WHEN s.open THEN coalesce(live.bpm_sum, 0) ELSE s.bpm_sum END AS bpm_sum,
+          CASE WHEN s.open THEN live.bpm_min ELSE s.bpm_min END AS bpm_min,
+          CASE WHEN s.open THEN live.bpm_max ELSE s.bpm_max END AS bpm_max
+        FROM sessions AS s LEFT JOIN (
+          SELECT session_id, count(*) AS sample_count, sum(bpm) AS bpm_sum, min(bpm) AS bpm_min,
+                 max(bpm) AS bpm_max, max(offset_ms) AS last_offset_ms
+          FROM samples WHERE session_id IN (SELECT id FROM sessions WHERE open <> 0)
+          GROUP BY session_id
+        ) AS live ON live.session_id = s.id;
+    )sql",
 };
 
 }  // namespace
@@ -61,11 +84,11 @@ Result<int> schema_version(Database& db) {
   return *row ? static_cast<int>(read->integer(0)) : 0;
 }
 
-Result<Done> migrate(Database& db) {
+Result<Done> migrate(Database& db, int target) {
   for (;;) {
     auto version = schema_version(db);
     if (!version) return std::move(version).error();
-    if (*version >= current_schema_version()) return Done{};
+    if (*version >= std::min(target, current_schema_version())) return Done{};
     // The version is a constant of ours, not outside input: PRAGMA takes no bound parameter.
     const std::string step = std::string{"BEGIN IMMEDIATE;"} + migrations[*version] +
                              "PRAGMA user_version = " + std::to_string(*version + 1) + ";COMMIT;";

@@ -9,35 +9,11 @@
 namespace vantrel::sessions::sqlite {
 namespace {
 
-constexpr std::string_view summary_columns =
-    "SELECT id, started_ms, ended_ms, open, device_id, device_name, battery, manufacturer, model, "
-    "firmware, sample_count, bpm_sum, bpm_min, bpm_max FROM sessions ";
-
-std::optional<std::string> optional_text(const Statement& row, int column) {
-  if (row.is_null(column)) return std::nullopt;
-  return row.text(column);
-}
-
-SessionSummary read_summary(const Statement& row) {
-  SessionSummary summary;
-  summary.id = row.integer(0);
-  summary.started_ms = static_cast<std::uint64_t>(row.integer(1));
-  summary.ended_ms = static_cast<std::uint64_t>(row.integer(2));
-  summary.open = row.integer(3) != 0;
-  summary.device_id = row.text(4);
-  summary.device_name = optional_text(row, 5);
-  if (!row.is_null(6)) summary.battery_level = static_cast<std::uint8_t>(row.integer(6));
-  summary.manufacturer = optional_text(row, 7);
-  summary.model = optional_text(row, 8);
-  summary.firmware = optional_text(row, 9);
-  summary.sample_count = static_cast<std::uint64_t>(row.integer(10));
-  if (summary.sample_count > 0) {
-    summary.average_bpm = static_cast<double>(row.integer(11)) / static_cast<double>(summary.sample_count);
-    summary.min_bpm = static_cast<std::uint16_t>(row.integer(12));
-    summary.max_bpm = static_cast<std::uint16_t>(row.integer(13));
-  }
-  return summary;
-}
+// Writes a session's figures, counted from its samples, into its row as it closes.
+constexpr std::string_view close_with_figures =
+    "UPDATE sessions SET (ended_ms, sample_count, bpm_sum, bpm_min, bpm_max) = "
+    "(SELECT ended_ms, sample_count, bpm_sum, bpm_min, bpm_max FROM session_summaries AS figures "
+    "WHERE figures.id = sessions.id), open = 0 ";
 
 std::optional<std::string> present(const std::string& text) {
   return text.empty() ? std::nullopt : std::optional{text};
@@ -55,10 +31,13 @@ Result<Done> run(Database& db, const std::string& sql, auto&&... values) {
 Result<std::pair<Database, StoreAccess>> open_database(const std::filesystem::path& path) {
   auto db = Database::open(path, true);
   if (!db) return std::move(db).error();
-  // WAL: a commit is one append, and readers never block the recorder. NORMAL synchronous in WAL
-  // keeps every commit across a crash of the application; only a power cut may lose the last.
-  if (auto done = db->execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
-                              "PRAGMA foreign_keys = ON;");
+  // WAL: a commit is one append. NORMAL synchronous in WAL keeps every commit across a crash of
+  // the application; only a power cut may lose the last. The file is held for this process alone,
+  // before WAL begins, so the WAL index lives in our memory: a commit is then its page writes
+  // without the six file locks on a shared index that made up half its cost. Other processes
+  // read the file once we have ended (after a crash too: the next opener recovers the WAL).
+  if (auto done = db->execute("PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = WAL;"
+                              "PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
       !done) {
     return std::move(done).error();
   }
@@ -117,11 +96,11 @@ Result<Done> SqliteSessionStore::in_transaction(Work&& work) {
   return done;
 }
 
-// A session left open by a crash ends at its last committed sample; its statistics were
-// committed with each sample, so they already match what is there.
+// A session left open by a crash ends at its last committed sample, with the figures of what
+// was committed.
 Result<Done> SqliteSessionStore::close_interrupted_sessions() {
   return in_transaction([](Database& db) {
-    return run(db, "UPDATE sessions SET open = 0 WHERE open <> 0");
+    return run(db, std::string{close_with_figures} + "WHERE open <> 0");
   });
 }
 
@@ -139,28 +118,22 @@ Result<std::int64_t> SqliteSessionStore::begin_session(std::uint64_t started_ms,
     return inserted;
   });
   if (!done) return std::move(done).error();
+  appending_ = Appending{id, started_ms, 0};
   return id;
 }
 
 Result<Done> SqliteSessionStore::append(std::int64_t session, std::span<const RecordedSample> samples,
                                         std::span<const SessionGap> gaps) {
-  return in_transaction([&](Database& db) -> Result<Done> {
-    auto facts_kept = db.cached("SELECT started_ms, sample_count FROM sessions WHERE id = ?");
-    if (!facts_kept) return std::move(facts_kept).error();
-    auto& facts = **facts_kept;
-    auto found = facts.bind(1, session).step();
-    if (!found) return std::move(found).error();
-    if (!*found) return Error{"no session " + std::to_string(session)};
-    const auto started_ms = static_cast<std::uint64_t>(facts.integer(0));
-    auto seq = facts.integer(1);
-    facts.reset();
+  std::optional<Appending> appended;
+  auto done = in_transaction([&](Database& db) -> Result<Done> {
+    auto known = appending(db, session);
+    if (!known) return std::move(known).error();
+    const auto started_ms = known->started_ms;
+    auto seq = known->next_seq;
 
     auto insert = db.cached(
         "INSERT INTO samples (session_id, seq, offset_ms, bpm, energy_kj, rr) VALUES (?, ?, ?, ?, ?, ?)");
     if (!insert) return std::move(insert).error();
-    std::int64_t sum = 0;
-    std::uint16_t low = UINT16_MAX, high = 0;
-    std::uint64_t ended_ms = started_ms;
     for (const auto& sample : samples) {
       const auto rr = rr_blob(sample.rr_intervals_1024);
       const auto offset = static_cast<std::int64_t>(std::max(sample.time_ms, started_ms) - started_ms);
@@ -171,24 +144,32 @@ Result<Done> SqliteSessionStore::append(std::int64_t session, std::span<const Re
       if (rr.empty()) row.bind_null(6); else row.bind(6, std::span<const std::uint8_t>{rr});
       if (auto done = row.run(); !done) return done;
       row.reset();
-      sum += sample.bpm;
-      low = std::min(low, sample.bpm);
-      high = std::max(high, sample.bpm);
-      ended_ms = std::max(ended_ms, sample.time_ms);
     }
     for (const auto& gap : gaps) {
       auto noted = run(db, "INSERT INTO gaps (session_id, from_ms, to_ms) VALUES (?, ?, ?)", session,
                        static_cast<std::int64_t>(gap.from_ms), static_cast<std::int64_t>(gap.to_ms));
       if (!noted) return noted;
     }
-    if (samples.empty()) return Done{};
-    return run(db,
-               "UPDATE sessions SET sample_count = sample_count + ?, bpm_sum = bpm_sum + ?, "
-               "bpm_min = min(coalesce(bpm_min, ?), ?), bpm_max = max(coalesce(bpm_max, ?), ?), "
-               "ended_ms = max(ended_ms, ?) WHERE id = ?",
-               static_cast<std::int64_t>(samples.size()), sum, std::int64_t{low}, std::int64_t{low},
-               std::int64_t{high}, std::int64_t{high}, static_cast<std::int64_t>(ended_ms), session);
+    appended = Appending{session, started_ms, seq};
+    return Done{};
   });
+  // After a failure the next append reads where the session stands from the file again.
+  appending_ = done ? appended : std::nullopt;
+  return done;
+}
+
+Result<SqliteSessionStore::Appending> SqliteSessionStore::appending(Database& db,
+                                                                    std::int64_t session) {
+  if (appending_ && appending_->id == session) return *appending_;
+  auto facts_kept = db.cached(
+      "SELECT started_ms, coalesce((SELECT max(seq) + 1 FROM samples WHERE session_id = sessions.id), 0) "
+      "FROM sessions WHERE id = ?");
+  if (!facts_kept) return std::move(facts_kept).error();
+  auto& facts = **facts_kept;
+  auto found = facts.bind(1, session).step();
+  if (!found) return std::move(found).error();
+  if (!*found) return Error{"no session " + std::to_string(session)};
+  return Appending{session, static_cast<std::uint64_t>(facts.integer(0)), facts.integer(1)};
 }
 
 Result<Done> SqliteSessionStore::note_battery(std::int64_t session, std::uint8_t level) {
@@ -209,65 +190,8 @@ Result<Done> SqliteSessionStore::note_device_info(std::int64_t session, const De
 
 Result<Done> SqliteSessionStore::close_session(std::int64_t session) {
   return in_transaction([&](Database& db) {
-    return run(db, "UPDATE sessions SET open = 0 WHERE id = ?", session);
+    return run(db, std::string{close_with_figures} + "WHERE id = ?", session);
   });
-}
-
-Result<std::vector<SessionSummary>> SqliteSessionStore::list_sessions() {
-  if (!db_) return Error{state_.problem.value_or("记录数据库不可用")};
-  auto rows = db_->prepare(std::string{summary_columns} + "ORDER BY started_ms DESC, id DESC");
-  if (!rows) return std::move(rows).error();
-  std::vector<SessionSummary> sessions;
-  for (;;) {
-    auto row = rows->step();
-    if (!row) return std::move(row).error();
-    if (!*row) return sessions;
-    sessions.push_back(read_summary(*rows));
-  }
-}
-
-Result<SessionDetail> SqliteSessionStore::session(std::int64_t id) {
-  if (!db_) return Error{state_.problem.value_or("记录数据库不可用")};
-  // One read transaction: the summary, samples and gaps agree even while the recorder writes.
-  if (auto begun = db_->execute("BEGIN"); !begun) return std::move(begun).error();
-  struct EndRead {
-    Database& db;
-    ~EndRead() { (void)db.execute("COMMIT"); }
-  } end_read{*db_};
-  auto head = db_->prepare(std::string{summary_columns} + "WHERE id = ?");
-  if (!head) return std::move(head).error();
-  auto found = head->bind(1, id).step();
-  if (!found) return std::move(found).error();
-  if (!*found) return Error{"没有这条记录: " + std::to_string(id)};
-  SessionDetail detail{read_summary(*head), {}, {}};
-  detail.samples.reserve(detail.summary.sample_count);
-
-  auto samples = db_->prepare(
-      "SELECT offset_ms, bpm, energy_kj, rr FROM samples WHERE session_id = ? ORDER BY seq");
-  if (!samples) return std::move(samples).error();
-  samples->bind(1, id);
-  for (;;) {
-    auto row = samples->step();
-    if (!row) return std::move(row).error();
-    if (!*row) break;
-    RecordedSample sample;
-    sample.time_ms = detail.summary.started_ms + static_cast<std::uint64_t>(samples->integer(0));
-    sample.bpm = static_cast<std::uint16_t>(samples->integer(1));
-    if (!samples->is_null(2)) sample.energy_expended_kj = static_cast<std::uint16_t>(samples->integer(2));
-    sample.rr_intervals_1024 = rr_intervals(samples->blob(3));
-    detail.samples.push_back(std::move(sample));
-  }
-
-  auto gaps = db_->prepare("SELECT from_ms, to_ms FROM gaps WHERE session_id = ? ORDER BY from_ms");
-  if (!gaps) return std::move(gaps).error();
-  gaps->bind(1, id);
-  for (;;) {
-    auto row = gaps->step();
-    if (!row) return std::move(row).error();
-    if (!*row) return detail;
-    detail.gaps.push_back({static_cast<std::uint64_t>(gaps->integer(0)),
-                           static_cast<std::uint64_t>(gaps->integer(1))});
-  }
 }
 
 Result<bool> SqliteSessionStore::delete_session(std::int64_t id) {

@@ -9,8 +9,8 @@
 
 namespace vantrel::sessions::sqlite {
 
-// The sessions in one SQLite file, in WAL mode: a crash loses nothing committed, and readers
-// (the history view, a copy made by hand) never wait on the recorder.
+// The sessions in one SQLite file, in WAL mode: a crash loses nothing committed. The file is this
+// process's alone while the store is open; the history view reads through the store.
 class SqliteSessionStore final : public SessionStore {
 public:
   // Never fails: a file that cannot be opened or used leaves the store unavailable with the
@@ -31,6 +31,14 @@ public:
   Result<std::uint64_t> delete_sessions_before(std::uint64_t cutoff_ms) override;
 
 private:
+  // Where the session being recorded stands: this store is its only writer, so an append needs
+  // no read first.
+  struct Appending {
+    std::int64_t id = 0;
+    std::uint64_t started_ms = 0;
+    std::int64_t next_seq = 0;
+  };
+
   SqliteSessionStore(std::optional<Database> db, StoreState state)
       : db_(std::move(db)), state_(std::move(state)) {}
   Result<Database*> writable();
@@ -38,9 +46,12 @@ private:
   template <typename Work>
   Result<Done> in_transaction(Work&& work);
   Result<Done> close_interrupted_sessions();
+  // What the file says of `session` unless it is the one being appended to.
+  Result<Appending> appending(Database& db, std::int64_t session);
 
   std::optional<Database> db_;
   StoreState state_;
+  std::optional<Appending> appending_;
 };
 
 }  // namespace vantrel::sessions::sqlite

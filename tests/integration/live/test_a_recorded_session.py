@@ -1,10 +1,12 @@
 """Every session recorded, through the real executable against the simulated BlueZ: samples with
 RR intervals, a drop the page reconnects, more samples, the user's disconnect; the history then
 lists one session with the statistics of what was sent, its CSV export holds exactly those
-samples, and the database itself (read by SQLite, apart from the application) agrees. A process
-ended by SIGKILL in the middle of a session loses at most its last second; one ended by SIGTERM
-closes its session first."""
+samples, and the database itself (read by SQLite once the application has ended: it holds the file
+for itself while it runs) agrees. A process ended by SIGKILL in the middle of a session loses at
+most its last second, and the next start closes that session at its last sample; one ended by
+SIGTERM closes its session first."""
 
+import contextlib
 import csv
 import json
 import os
@@ -38,12 +40,17 @@ def measurement(bpm, rr_1024):
 
 
 class ARecordedSession(unittest.TestCase):
-    def start(self, interval_ms):
+    def setUp(self):
         self.logs = pathlib.Path(tempfile.mkdtemp(prefix="vantrel-sessions-"))
         self.addCleanup(shutil.rmtree, self.logs, ignore_errors=True)
         self.data = self.logs / "data"
-        self.live = LiveSession(APP, self.logs, interval_ms=interval_ms,
-                                env={"XDG_DATA_HOME": str(self.data)})
+        self.runs = 0
+
+    def start(self, interval_ms, link_by_hand=True):
+        """The application on the test's data folder; each start logs into a folder of its own."""
+        self.runs += 1
+        self.live = LiveSession(APP, self.logs / f"run-{self.runs}", interval_ms=interval_ms,
+                                env={"XDG_DATA_HOME": str(self.data)}, link_by_hand=link_by_hand)
         self.addCleanup(self.live.stop)
         self.live.start()
         self.session = self.live.session
@@ -61,8 +68,15 @@ class ARecordedSession(unittest.TestCase):
         self.live.bluez.control("notify", SENSOR, measurement(bpm, rr))
         self.assertTrue(wait_for(lambda: self.latest_bpm() == bpm, timeout=10), bpm)
 
-    def database(self):
-        return sqlite3.connect(self.data / DATABASE)
+    def read(self, sql):
+        """The rows SQLite itself reads from the file, on a connection closed at once: an idle
+        connection left open would keep the next start of the application from the file."""
+        with contextlib.closing(sqlite3.connect(self.data / DATABASE)) as db:
+            return db.execute(sql).fetchall()
+
+    def open_session(self):
+        listed = [session for session in self.invoke("list_sessions") if session["open"]]
+        return listed[0] if listed else None
 
     def test_the_history_lists_the_session_and_its_export_holds_the_samples_sent(self):
         self.start(SILENT_MS)
@@ -103,11 +117,6 @@ class ARecordedSession(unittest.TestCase):
                           for bpm, rr in sent])
         self.assertEqual(os.listdir(exported.parent), ["session.csv"])
 
-        # SQLite itself, apart from the application, reads the same.
-        with self.database() as db:
-            self.assertEqual(db.execute("SELECT count(*) FROM samples").fetchone()[0], 40)
-            self.assertEqual(db.execute("SELECT open FROM sessions").fetchone()[0], 0)
-
         # A path that cannot be written is refused with its reason, and nothing is left there.
         refused = self.session.call(
             "window.__VANTREL_IPC__.invoke('export_session_csv', "
@@ -115,12 +124,16 @@ class ARecordedSession(unittest.TestCase):
         self.assertIn("error", refused)
         self.assertFalse((self.logs / "none").exists())
 
+        # SQLite itself, apart from the application, reads the same once it has ended.
+        self.live.stop()
+        self.assertEqual(self.read("SELECT count(*) FROM samples"), [(40,)])
+        self.assertEqual(self.read("SELECT open, sample_count, bpm_min, bpm_max FROM sessions"),
+                         [(0, 40, min(rates), max(rates))])
+
     def stored_samples(self):
-        try:
-            with self.database() as db:
-                return db.execute("SELECT count(*) FROM samples").fetchone()[0]
-        except sqlite3.Error:
-            return 0
+        """How many samples of the open session the application has committed, as it tells."""
+        session = self.open_session()
+        return session["sampleCount"] if session else 0
 
     def recorded_then_ended(self, signal_number):
         """Live at four samples a second until some are stored, then the process ended by the signal;
@@ -137,20 +150,26 @@ class ARecordedSession(unittest.TestCase):
 
     def test_sigkill_in_the_middle_of_a_session_loses_at_most_the_last_second(self):
         killed_ms = self.recorded_then_ended(signal.SIGKILL)
-        with self.database() as db:
-            count, started, last, still_open = db.execute(
-                "SELECT sample_count, started_ms, ended_ms, open FROM sessions").fetchone()
-            stored = db.execute("SELECT count(*) FROM samples").fetchone()[0]
-        self.assertEqual(stored, count)
-        self.assertGreaterEqual(count, 12)
-        # Its last committed sample came less than a second before the kill.
-        self.assertGreater(last, killed_ms - 1000, (started, last, killed_ms))
+        [(session_id, started, still_open)] = self.read("SELECT id, started_ms, open FROM sessions")
+        [(stored, last_offset)] = self.read("SELECT count(*), max(offset_ms) FROM samples")
         self.assertEqual(still_open, 1)
+        self.assertGreaterEqual(stored, 12)
+        # Its last committed sample came less than a second before the kill.
+        last = started + last_offset
+        self.assertGreater(last, killed_ms - 1000, (started, last, killed_ms))
+        self.live.stop()
+
+        # The next start closes it at its last sample, every committed sample counted.
+        self.start(SILENT_MS, link_by_hand=False)
+        [closed] = [session for session in self.invoke("list_sessions")
+                    if session["id"] == session_id]
+        self.assertEqual((closed["open"], closed["sampleCount"], closed["endedMs"]),
+                         (False, stored, last))
+        self.assertEqual(len(self.invoke("get_session", {"id": session_id})["bpm"]), stored)
 
     def test_sigterm_closes_the_open_session_before_the_process_ends(self):
         self.recorded_then_ended(signal.SIGTERM)
-        with self.database() as db:
-            count, still_open = db.execute("SELECT sample_count, open FROM sessions").fetchone()
+        [(count, still_open)] = self.read("SELECT sample_count, open FROM sessions")
         self.assertGreaterEqual(count, 12)
         self.assertEqual(still_open, 0)
 

@@ -74,8 +74,8 @@ TEST_F(SessionCommandsTest, ExportWritesTheCsvWholeAndAnUnwritablePathLeavesNoth
     EXPECT_FALSE(failed.error().message.empty());
   }
   // Nothing but the one good export is left beside it, no temporary file either.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator{folder_.path()}, {}), 4)
-      << "s.sqlite3, its -wal and -shm, out.csv";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator{folder_.path()}, {}), 3)
+      << "s.sqlite3, its -wal, out.csv";
   EXPECT_FALSE(answer("export_session_csv", {{"id", id + 100}, {"path", path.string()}}));
   EXPECT_FALSE(answer("export_session_csv", {{"id", "1"}, {"path", path.string()}}));
 }

@@ -52,11 +52,13 @@ TEST_F(SessionRecorderTest, NothingIsWrittenOnTheLinksThreadAndEachWriteCommitsE
   sample("A", 1'000, 60, {1000});
   sample("A", 2'000, 62);
   // Not yet run: the link's calls only queued.
-  EXPECT_EQ(testing::SqliteFile{file_}.value("SELECT count(*) FROM samples"), "0");
+  EXPECT_TRUE(store_->list_sessions().value().empty());
   written();
-  // Committed: another connection sees both samples.
-  EXPECT_EQ(testing::SqliteFile{file_}.value("SELECT count(*) FROM samples"), "2");
   EXPECT_EQ(sessions_begun_, 1);
+  // Committed: with the store gone without closing anything, as a killed process leaves it, the
+  // file holds both samples.
+  store_.reset();
+  EXPECT_EQ(testing::SqliteFile{file_}.value("SELECT count(*) FROM samples"), "2");
 }
 
 TEST_F(SessionRecorderTest, ADropThatIsReconnectedStaysOneSessionWithTheGapRecorded) {
