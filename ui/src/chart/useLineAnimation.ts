@@ -26,6 +26,6 @@ export function useLineAnimation(
       line.style.strokeDasharray = String(LINE_PATH_LENGTH);
       line.style.strokeDashoffset = String(start.dashOffset * (1 - progress));
       line.style.opacity = String(start.opacity + (1 - start.opacity) * progress);
-    });
+    }, start.perSecond);
   }, [path]);
 }

@@ -35,13 +35,16 @@ describe('tween', () => {
     expect(steps).toEqual([0]);
   });
 
-  it('draws at most one step per 30th of a second, still ending exactly at 1', () => {
+  it.each([
+    ['30th of a second unless told', undefined, 8],
+    ['tenth of a second when told 10', 10, 4],
+  ])('draws at most one step per %s, still ending exactly at 1', (_, perSecond, most) => {
     const steps: number[] = [];
-    tween(0.2, EASE.quadOut, (progress) => steps.push(progress));
+    tween(0.2, EASE.quadOut, (progress) => steps.push(progress), perSecond);
     // A display at 60 frames a second.
     for (let ms = 0; ms <= 200; ms += 1000 / 60) frameAt(ms);
     frameAt(201);
-    expect(steps.length).toBeLessThanOrEqual(8);
+    expect(steps.length).toBeLessThanOrEqual(most);
     expect(steps.at(-1)).toBe(1);
     expect(frames.isWaiting()).toBe(false);
   });

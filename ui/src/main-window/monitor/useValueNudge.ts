@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
 import { EASE } from '../../theme/easing';
-import { tween } from '../../theme/frameTween';
+import { SAMPLE_SETTLE_STEPS_PER_SECOND, tween } from '../../theme/frameTween';
 import { nudgeOffset } from './valueNudge';
 
 /** Nudges the shown number in the direction the heart rate moved. */
@@ -14,10 +14,15 @@ export function useValueNudge(ref: RefObject<HTMLElement | null>, bpm: number | 
     const value = ref.current;
     if (offset === null || !value) return;
     stop.current();
-    stop.current = tween(0.18, EASE.cubicOut, (progress) => {
-      if (progress === 1) return value.style.removeProperty('transform');
-      const rest = 1 - progress;
-      value.style.transform = `translateY(${offset * rest}px) scale(${1 + 0.006 * rest})`;
-    });
+    stop.current = tween(
+      0.18,
+      EASE.cubicOut,
+      (progress) => {
+        if (progress === 1) return value.style.removeProperty('transform');
+        const rest = 1 - progress;
+        value.style.transform = `translateY(${offset * rest}px) scale(${1 + 0.006 * rest})`;
+      },
+      SAMPLE_SETTLE_STEPS_PER_SECOND,
+    );
   }, [bpm]);
 }
