@@ -20,12 +20,7 @@ namespace {
 namespace asio = boost::asio;
 namespace http = boost::beast::http;
 using tcp = asio::ip::tcp;
-using vantrel::outputs::FeedAnswer;
-using vantrel::outputs::FeedBacklog;
-using vantrel::outputs::FeedLimits;
-using vantrel::outputs::FeedOpenFailure;
-using vantrel::outputs::FeedServer;
-using vantrel::outputs::FeedSite;
+using namespace vantrel::outputs;
 
 // A request head past this closes the connection, as the other servers bound theirs.
 constexpr std::uint32_t most_head_bytes = 64 * 1024;
@@ -103,8 +98,8 @@ private:
       self->write_next();
     });
     watch_for_end();
-    send(vantrel::outputs::event_stream_opening());
-    for (const auto& message : answer.greeting) send(vantrel::outputs::event_stream_event(message));
+    send(event_stream_opening());
+    for (const auto& message : answer.greeting) send(event_stream_event(message));
   }
 
   // A client sends nothing more on an event stream; a read ends when it goes.
@@ -167,7 +162,7 @@ public:
   }
 
   void publish(std::string message) override {
-    asio::post(context_, [this, event = vantrel::outputs::event_stream_event(message)] {
+    asio::post(context_, [this, event = event_stream_event(message)] {
       connections_.remove_if([](const auto& connection) { return !connection->open(); });
       for (auto& connection : connections_) {
         if (connection->streaming()) connection->send(event);
@@ -198,13 +193,8 @@ private:
   std::thread thread_;
 };
 
-std::variant<std::unique_ptr<FeedServer>, FeedOpenFailure> open_beast_feed_server(
-    std::uint16_t port, const FeedSite& site, const FeedLimits& limits) {
-  auto server = std::make_unique<BeastFeedServer>(site, limits);
-  if (auto failure = server->start(port)) return *failure;
-  return std::unique_ptr<FeedServer>{std::move(server)};
-}
-
 }  // namespace
 
-int main(int argc, char** argv) { return vantrel::bench::serve_feed(argc, argv, open_beast_feed_server); }
+int main(int argc, char** argv) {
+  return vantrel::bench::serve_feed(argc, argv, vantrel::bench::open_feed_server<BeastFeedServer>);
+}

@@ -121,22 +121,19 @@ def main():
         if not (folder / program).exists():
             print(f"  {name}: not built (its library is missing on this machine)")
 
-    rows, broken = [], []
-    for run in range(1, options.runs + 1):
-        for name, program in libraries:
-            figures = measure(str(program), options.seconds)
-            rows.append(row(name, run, figures))
-            print(rows[-1], flush=True)
-            if figures["got"] != figures["sent"] or figures["cut off"]:
-                broken.append(f"{name} (run {run})")
-
-    print(f"\nThe feed's HTTP libraries, {CLIENTS} event-stream clients, {RATE_HZ} Hz for "
+    print(f"The feed's HTTP libraries, {CLIENTS} event-stream clients, {RATE_HZ} Hz for "
           f"{options.seconds:.0f} s; budgets: CPU <= {CPU_BUDGET_PERCENT:.0f} % of a core, memory "
           f"growth <= {MEMORY_GROWTH_BUDGET_KB} kB, p99 <= {P99_BUDGET_MS:.0f} ms "
           "(C, M, L: which was missed)")
     print(f"  {'library':<14} {'run':>3} {'load':>6} {'CPU %':>7} {'RSS kB start -> end':<20} "
-          f"{'p50 ms':>7} {'p99 ms':>7} {'events got/sent':>15} {'cut':>3}  budgets")
-    print("\n".join(rows))
+          f"{'p50 ms':>7} {'p99 ms':>7} {'events got/sent':>15} {'cut':>3}  budgets", flush=True)
+    broken = []
+    for run in range(1, options.runs + 1):
+        for name, program in libraries:
+            figures = measure(str(program), options.seconds)
+            print(row(name, run, figures), flush=True)
+            if figures["got"] != figures["sent"] or figures["cut off"]:
+                broken.append(f"{name} (run {run})")
     if broken:
         print("\nevents lost or clients cut off: " + "; ".join(broken))
         return 1

@@ -15,12 +15,7 @@
 
 namespace {
 
-using vantrel::outputs::FeedAnswer;
-using vantrel::outputs::FeedBacklog;
-using vantrel::outputs::FeedLimits;
-using vantrel::outputs::FeedOpenFailure;
-using vantrel::outputs::FeedServer;
-using vantrel::outputs::FeedSite;
+using namespace vantrel::outputs;
 
 class MhdFeedServer final : public FeedServer {
 public:
@@ -49,7 +44,7 @@ public:
   }
 
   void publish(std::string message) override {
-    const auto event = vantrel::outputs::event_stream_event(message);
+    const auto event = event_stream_event(message);
     resume(waking([this, &event] {
       for (auto& stream : streams_) {
         // Everything handed over before was taken: the client reads.
@@ -120,9 +115,9 @@ private:
     std::lock_guard lock{mutex_};
     auto& stream = streams_.emplace_back(
         Stream{*this, connection, FeedBacklog{limits_.most_messages_behind},
-               vantrel::outputs::event_stream_opening()});
+               event_stream_opening()});
     for (const auto& message : answer.greeting) {
-      stream.pending += vantrel::outputs::event_stream_event(message);
+      stream.pending += event_stream_event(message);
     }
     return MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 16 * 1024, &MhdFeedServer::read,
                                              &stream, &MhdFeedServer::forget);
@@ -161,13 +156,8 @@ private:
   bool closing_ = false;
 };
 
-std::variant<std::unique_ptr<FeedServer>, FeedOpenFailure> open_mhd_feed_server(
-    std::uint16_t port, const FeedSite& site, const FeedLimits& limits) {
-  auto server = std::make_unique<MhdFeedServer>(site, limits);
-  if (auto failure = server->start(port)) return *failure;
-  return std::unique_ptr<FeedServer>{std::move(server)};
-}
-
 }  // namespace
 
-int main(int argc, char** argv) { return vantrel::bench::serve_feed(argc, argv, open_mhd_feed_server); }
+int main(int argc, char** argv) {
+  return vantrel::bench::serve_feed(argc, argv, vantrel::bench::open_feed_server<MhdFeedServer>);
+}
