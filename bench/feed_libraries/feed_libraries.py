@@ -6,9 +6,11 @@ over Boost.Beast, each a small program of this folder on a loopback port, each r
 
 For each server and run it prints one row: the machine's load (uptime's one-minute figure) as the
 run starts, the server process's share of one core over the publishing window, its resident
-memory at the start and end of that window, and publish to client latency p50 and p99 over every
-client's every sample (from the moment the driver hands the sample to the server to the moment
-a client's socket has it); then the events every client got of those sent, and clients cut off.
+memory at the start and end of that window, and publish to client latency p50 and p99 (from the
+moment the driver hands the sample to the server to the moment a client's socket has it): to the
+first client each sample reached, as the application's own feed benchmark times it, and over
+every client's every sample, which counts the server's whole round of writes; then the events
+every client got of those sent, and clients cut off. The p99 budget is checked over every client.
 The libraries take turns run by run, so that a change in the shared machine's load falls on
 each alike.
 
@@ -93,7 +95,9 @@ def measure(program, seconds):
         finally:
             clients.close()
     latencies = [stamp - sent[bpm] for bpm, stamps in clients.arrivals.items() for stamp in stamps]
+    firsts = [min(stamps) - sent[bpm] for bpm, stamps in clients.arrivals.items()]
     return {"load": load, "cpu": cpu_share, "memory": (memory_before, memory_after),
+            "first p50": percentile(firsts, 0.5), "first p99": percentile(firsts, 0.99),
             "p50": percentile(latencies, 0.5), "p99": percentile(latencies, 0.99),
             "got": len(latencies), "sent": len(sent) * CLIENTS, "cut off": sum(clients.ended)}
 
@@ -104,7 +108,8 @@ def row(library, run, figures):
         ("C", figures["cpu"] > CPU_BUDGET_PERCENT), ("M", after - before > MEMORY_GROWTH_BUDGET_KB),
         ("L", figures["p99"] > P99_BUDGET_MS)) if missed)
     return (f"  {library:<14} {run:>3} {figures['load']:>6.2f} {figures['cpu']:>7.2f} "
-            f"{before:>8} -> {after:<8} {figures['p50']:>7.2f} {figures['p99']:>7.2f} "
+            f"{before:>8} -> {after:<8} {figures['first p50']:>7.2f} {figures['first p99']:>7.2f} "
+            f"{figures['p50']:>7.2f} {figures['p99']:>7.2f} "
             f"{figures['got']:>7}/{figures['sent']:<7} {figures['cut off']:>3}  {marks or 'met'}")
 
 
@@ -126,7 +131,9 @@ def main():
           f"growth <= {MEMORY_GROWTH_BUDGET_KB} kB, p99 <= {P99_BUDGET_MS:.0f} ms "
           "(C, M, L: which was missed)")
     print(f"  {'library':<14} {'run':>3} {'load':>6} {'CPU %':>7} {'RSS kB start -> end':<20} "
-          f"{'p50 ms':>7} {'p99 ms':>7} {'events got/sent':>15} {'cut':>3}  budgets", flush=True)
+          f"{'first':>7} {'client':>7} {'every':>7} {'client':>7} {'events got/sent':>15} "
+          f"{'cut':>3}  budgets")
+    print(f"  {'':<54} {'p50 ms':>7} {'p99 ms':>7} {'p50 ms':>7} {'p99 ms':>7}", flush=True)
     broken = []
     for run in range(1, options.runs + 1):
         for name, program in libraries:
