@@ -44,6 +44,10 @@ class EventClients:
             data = key.fileobj.recv(65536)
         except BlockingIOError:
             return
+        except ConnectionError:
+            # A server that resets the connection has cut the client off as surely as one that
+            # closes it.
+            data = b""
         if not data:
             self.ended[index] = True
             self.selector.unregister(key.fileobj)
