@@ -40,6 +40,8 @@ run "motion's CPU, live and scanning" on_display "$python" bench/page/animation_
 run "crowded rooms" on_display "$python" bench/crowded_room/crowded_room.py --app "$app"
 run "sensor to screen" on_display "$python" bench/sensor_to_screen/sensor_to_screen.py --app "$app"
 run "live feed: 200 clients at 20 Hz" on_display "$python" bench/feed/feed_clients.py --app "$app"
+run "live feed's HTTP libraries compared" "$python" bench/feed_libraries/feed_libraries.py \
+  --build "$build"
 run "idle CPU" on_display "$python" bench/idle/idle_cpu.py --app "$app"
 run "start-up and memory against the floor" on_display "$python" bench/startup/startup.py \
   --app "$app" --floor "$build/bench/startup/three_views_floor" \

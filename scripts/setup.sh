@@ -15,6 +15,9 @@ packages=(
   # The live feed's HTTP, event-stream and WebSocket server, and a WebSocket client its tests
   # read it with.
   libsoup-3.0-dev python3-websocket
+  # The other HTTP libraries the feed's benchmark compares libsoup with (Beast is header-only in
+  # Boost).
+  libmicrohttpd-dev libboost-dev
   # The session record's database, and its command line for looking into it by hand.
   libsqlite3-dev sqlite3
   xvfb xauth dbus dbus-x11 webkit2gtk-driver imagemagick x11-utils xdotool openbox procps

@@ -22,17 +22,16 @@ It prints, beside their budgets:
 import argparse
 import json
 import pathlib
-import selectors
 import socket
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sensor_to_screen"))
 from arrivals import BusSignals, OscArrivals  # noqa: E402
+from event_clients import EventClients, resident_kb  # noqa: E402
 from measuring import Verdicts, core_share_by_process, percentile  # noqa: E402
 from live_session import SENSOR, LiveSession  # noqa: E402
 from sensor_to_screen import Sensor  # noqa: E402
@@ -47,67 +46,10 @@ SILENT_INTERVAL_MS = 3_600_000
 APP_PROCESS = "vantrel-desktop"
 
 
-class EventClients:
-    """`count` event-stream clients read on one thread; the first one stamps each sample's
-    arrival by its value."""
-
-    def __init__(self, port, count):
-        self.selector = selectors.DefaultSelector()
-        self.events = [0] * count
-        self.ended = [False] * count
-        self.arrivals = {}
-        self.buffers = [b""] * count
-        for index in range(count):
-            client = socket.create_connection(("127.0.0.1", port))
-            client.sendall(f"GET /events HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n\r\n".encode())
-            client.setblocking(False)
-            self.selector.register(client, selectors.EVENT_READ, index)
-        self.running = True
-        self.thread = threading.Thread(target=self._read, daemon=True)
-        self.thread.start()
-
-    def _read(self):
-        while self.running:
-            for key, _ in self.selector.select(timeout=0.2):
-                index = key.data
-                try:
-                    data = key.fileobj.recv(65536)
-                except BlockingIOError:
-                    continue
-                if not data:
-                    self.ended[index] = True
-                    self.selector.unregister(key.fileobj)
-                    continue
-                now = time.time() * 1000
-                lines = (self.buffers[index] + data).split(b"\n")
-                self.buffers[index] = lines.pop()
-                for line in lines:
-                    if not line.startswith(b"data: {"):
-                        continue
-                    self.events[index] += 1
-                    if index == 0:
-                        message = json.loads(line[6:])
-                        if message.get("type") == "sample":
-                            self.arrivals.setdefault(message["bpm"], []).append(now)
-
-    def close(self):
-        self.running = False
-        self.thread.join(timeout=5)
-        for key in list(self.selector.get_map().values()):
-            key.fileobj.close()
-
-
 def free_udp_port():
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
         probe.bind(("127.0.0.1", 0))
         return probe.getsockname()[1]
-
-
-def resident_kb(pid):
-    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
-        if line.startswith("VmRSS:"):
-            return int(line.split()[1])
-    return 0
 
 
 def sensor_to_outputs(live, signals, clients, osc, rate_hz, samples):
