@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Bezier } from './easing';
-import { heldCycle, heldLoop, swingValues } from './heldLoop';
+import { heldCycle, heldLoop, heldLoopTogether, swingValues } from './heldLoop';
 import { reducedMotion } from '../testing/manualFrames';
 
 const LINEAR: [number, number, number, number] = [0, 0, 1, 1];
@@ -114,6 +114,30 @@ describe('a held loop', () => {
     reducedMotion(reduced);
     heldLoop(element, 'opacity', String, loop)();
     expect(element?.style.opacity ?? '').toBe('');
+    expect(vi.getTimerCount()).toBe(0);
+  });
+});
+
+describe('swings held together', () => {
+  it('step on one timer, each step changing every element, and all rest when stopped', () => {
+    const dot = document.createElement('span');
+    const halo = document.createElement('span');
+    const stop = heldLoopTogether(
+      [
+        { element: dot, property: 'transform', valueAt: (p) => `scale(${1 + p})` },
+        { element: null, property: 'opacity', valueAt: String },
+        { element: halo, property: 'opacity', valueAt: String },
+      ],
+      { duration: 0.9, ease: LINEAR, stepsEachWay: 2 },
+    );
+    expect(vi.getTimerCount()).toBe(1);
+    const seen = () => [dot.style.transform, halo.style.opacity];
+    expect(seen()).toEqual(['scale(1)', '0']);
+    vi.advanceTimersByTime(600);
+    expect(seen()).toEqual(['scale(1.5)', '0.5']);
+    expect(vi.getTimerCount()).toBe(1);
+    stop();
+    expect(seen()).toEqual(['', '']);
     expect(vi.getTimerCount()).toBe(0);
   });
 });

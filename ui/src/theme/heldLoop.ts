@@ -41,6 +41,13 @@ export function heldCycle(valueAt: (progress: number) => string, loop: HeldLoop)
   ];
 }
 
+/** One element's property and the value it takes at each point of a swing. */
+export interface HeldPart {
+  element: HTMLElement | SVGElement | null;
+  property: string;
+  valueAt: (progress: number) => string;
+}
+
 /**
  * An endless swing between a resting and a far value, drawn as a few held frames instead of one
  * per display frame (see `heldFrames`).
@@ -51,7 +58,18 @@ export function heldLoop(
   valueAt: (progress: number) => string,
   loop: HeldLoop,
 ): () => void {
-  return heldFrames(element, property, heldCycle(valueAt, loop));
+  return heldLoopTogether([{ element, property, valueAt }], loop);
+}
+
+/**
+ * Swings that keep the same time, moved by one timer: each step changes them all in one repaint,
+ * where timers of their own would drift apart and each cost a repaint of its own.
+ */
+export function heldLoopTogether(parts: readonly HeldPart[], loop: HeldLoop): () => void {
+  const tracks = parts.flatMap(({ element, property, valueAt }) =>
+    element ? [{ element, property, cycle: heldCycle(valueAt, loop) }] : [],
+  );
+  return heldTracks(tracks);
 }
 
 /**
@@ -69,22 +87,36 @@ export function heldFrames(
   property: string,
   cycle: readonly HeldFrame[],
 ): () => void {
-  if (!element) return () => {};
+  return heldTracks(element ? [{ element, property, cycle }] : []);
+}
+
+/** Elements' properties stepping through cycles of the same timings, on one timer. */
+interface HeldTrack {
+  element: HTMLElement | SVGElement;
+  property: string;
+  cycle: readonly HeldFrame[];
+}
+
+function heldTracks(tracks: readonly HeldTrack[]): () => void {
+  if (tracks.length === 0) return () => {};
+  const timings = tracks[0].cycle;
   let index = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;
   const show = () => {
     timer = undefined;
     if (document.hidden || !motionAllowed()) return;
-    const { value, ms } = cycle[index];
-    element.style.setProperty(property, value);
-    index = (index + 1) % cycle.length;
+    for (const { element, property, cycle } of tracks) {
+      element.style.setProperty(property, cycle[index].value);
+    }
+    const { ms } = timings[index];
+    index = (index + 1) % timings.length;
     timer = setTimeout(show, ms);
   };
   const rest = () => {
     clearTimeout(timer);
     timer = undefined;
     index = 0;
-    element.style.removeProperty(property);
+    for (const { element, property } of tracks) element.style.removeProperty(property);
   };
   const follow = () => {
     if (!motionAllowed()) rest();

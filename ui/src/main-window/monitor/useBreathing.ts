@@ -1,5 +1,5 @@
 import { useLayoutEffect, type RefObject } from 'react';
-import { heldLoop, type HeldLoop } from '../../theme/heldLoop';
+import { heldLoopTogether, type HeldLoop } from '../../theme/heldLoop';
 import { EASE } from '../../theme/easing';
 
 // Six values each way: the dot grows by under two pixels, which more frames would not show.
@@ -13,10 +13,12 @@ export function useBreathing(
 ) {
   useLayoutEffect(() => {
     if (!isLive) return;
-    const breaths = [
-      heldLoop(dotRef.current, 'transform', (p) => `scale(${1 + 0.16 * p})`, BREATH),
-      heldLoop(haloRef.current, 'opacity', (p) => String(p), BREATH),
-    ];
-    return () => breaths.forEach((stop) => stop());
+    return heldLoopTogether(
+      [
+        { element: dotRef.current, property: 'transform', valueAt: (p) => `scale(${1 + 0.16 * p})` },
+        { element: haloRef.current, property: 'opacity', valueAt: (p) => String(p) },
+      ],
+      BREATH,
+    );
   }, [isLive]);
 }
