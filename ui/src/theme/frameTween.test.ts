@@ -10,7 +10,7 @@ describe('tween', () => {
   it('starts at 0, eases through the middle and ends exactly at 1, then asks for no frame', () => {
     const steps: number[] = [];
     tween(0.2, EASE.quadOut, (progress) => steps.push(progress));
-    for (const ms of [1000, 1100, 1199.9, 1250]) frameAt(ms);
+    for (const ms of [1000, 1100, 1180, 1250]) frameAt(ms);
     expect(steps[0]).toBe(0);
     expect(steps[1]).toBeGreaterThan(0.5); // ease-out: past half way at half the time
     expect(steps[2]).toBeLessThan(1);
@@ -47,6 +47,15 @@ describe('tween', () => {
     expect(steps.length).toBeLessThanOrEqual(most);
     expect(steps.at(-1)).toBe(1);
     expect(frames.isWaiting()).toBe(false);
+  });
+
+  it('leaves out a step that would show for less than half a step before the end', () => {
+    const steps: number[] = [];
+    tween(0.22, EASE.quadOut, (progress) => steps.push(progress), 10);
+    for (let ms = 0; ms <= 240; ms += 1000 / 60) frameAt(ms);
+    // Steps at 0 and 0.1 s; the one due at 0.2 s would stand for 0.02 s before the end.
+    expect(steps).toHaveLength(3);
+    expect(steps.at(-1)).toBe(1);
   });
 
   it('does nothing when the user asked for reduced motion', () => {

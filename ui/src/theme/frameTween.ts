@@ -52,7 +52,9 @@ export function drawOnFrames(
       stop();
       return draw(seconds);
     }
-    if (now - drawnAt >= stepMs - FRAME_SLACK_MS) {
+    // A step held for less than half a step before the end is a repaint nobody sees.
+    const endNear = (seconds - elapsed) * 1000 < stepMs / 2;
+    if (now - drawnAt >= stepMs - FRAME_SLACK_MS && !endNear) {
       drawnAt = now;
       draw(elapsed);
     }
