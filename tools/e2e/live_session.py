@@ -32,6 +32,9 @@ done({
   view: document.querySelector('.workspace.monitor-only') ? 'monitor' : 'other',
   message: document.querySelector('.hero-message')?.textContent ?? null,
   floating: document.querySelector('input[aria-label="显示心率悬浮窗"]')?.checked ?? null,
+  // What the device pane says, for a link that never came up.
+  pane: document.querySelector('.scan-message')?.textContent ?? null,
+  rows: [...document.querySelectorAll('.device-row')].map((row) => row.textContent),
 });
 """
 
