@@ -1,9 +1,5 @@
 # The two commands of the README: `make run` and `make test`. Both set up what is missing first.
 JOBS ?= $(shell nproc)
-# Tests run one more at a time than there are cores: the end-to-end tests wait on the sensor's
-# pace, windows and processes for a third of their time (a whole run at two at a time kept 1.2
-# to 1.5 of the two cores busy).
-TEST_JOBS ?= $(shell echo $$(($(JOBS) + 1)))
 BUILD ?= build
 TEST_BUILD ?= build-test
 ASAN_BUILD ?= build-asan
@@ -67,7 +63,7 @@ test-build: setup
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 
 test-ctest:
-	cd $(TEST_BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-pages:
 	cd ui && npx tsc --noEmit && npx vitest run
@@ -103,7 +99,7 @@ test-asan: setup
 	$(call configure,$(ASAN_BUILD),-DVANTREL_AUTOMATION=ON -DVANTREL_SANITIZER=address \
 		-DVANTREL_BUILD_BENCH=OFF $(ASAN_TEST_FLAGS))
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && $(ASAN_OPTIONS_TESTS) ctest --output-on-failure -j $(TEST_JOBS)
+	cd $(ASAN_BUILD) && $(ASAN_OPTIONS_TESTS) ctest --output-on-failure -j $(JOBS)
 
 # The unit tests of the asynchronous runtime and the link core with ThreadSanitizer (only these
 # are built).
